@@ -1,0 +1,24 @@
+# The two commands a new user needs: `make play` and `make test`.
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: setup build test play bench clean
+
+setup:
+	@scripts/setup
+
+build: setup
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+play: build
+	@$(BUILD)/bullet-train play
+
+bench: build
+	@$(BUILD)/bullet-train-bench
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,48 @@
+# bt_module(name dir DEPS ...): a static library of every .cpp below dir that is not a test,
+# and one test binary of its *_test.cpp files, registered with CTest.
+#
+# Components register their reflection tables from static initialisers, so whatever links a
+# module for its components (tests, the command, benchmarks) links it as a whole archive.
+set(BT_MODULES "" CACHE INTERNAL "")
+
+function(bt_whole_archive target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+function(bt_module name dir)
+  cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  set(tests ${sources})
+  list(FILTER sources EXCLUDE REGEX "_test\\.cpp$")
+  list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+  if(NOT sources)
+    set(sources ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  # Every appearance of a module on a link line must be a whole archive, the deps' too.
+  foreach(dep ${M_DEPS})
+    if(dep MATCHES "^(engine_|game)")
+      target_link_libraries(${name} PUBLIC "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      target_link_libraries(${name} PUBLIC ${dep})
+    endif()
+  endforeach()
+  target_compile_definitions(${name} PUBLIC BT_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content")
+  set(BT_MODULES ${BT_MODULES} ${name} CACHE INTERNAL "")
+  set(own_modules ${name})
+  foreach(dep ${M_DEPS})
+    if(dep MATCHES "^(engine_|game)")
+      list(APPEND own_modules ${dep})
+    endif()
+  endforeach()
+  set_property(TARGET ${name} PROPERTY BT_LINKED_MODULES ${own_modules})
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    bt_whole_archive(${name}_tests ${own_modules})
+    target_link_libraries(${name}_tests PRIVATE GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

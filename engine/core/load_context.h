@@ -1,0 +1,59 @@
+#pragma once
+// The state of reading one content file: where in the file we are (as a JSON pointer), the
+// faults found so far, and the references to resolve once the whole object tree exists.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bt {
+
+class SceneObject;
+class TagsAndLayers;
+
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+
+  const std::string& file() const { return file_; }
+  std::string pointer() const;  // "/objects/2/components/0/fields/Max_Torque"
+
+  // Scoped descent into a key or index of the JSON document.
+  class Scope {
+   public:
+    Scope(LoadContext& ctx, std::string part) : ctx_(ctx) { ctx_.parts_.push_back(std::move(part)); }
+    ~Scope() { ctx_.parts_.pop_back(); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    LoadContext& ctx_;
+  };
+  Scope at(std::string_view key) { return Scope(*this, escape(key)); }
+  Scope at(std::size_t index) { return Scope(*this, std::to_string(index)); }
+
+  // Records a fault at the current place: "file: /pointer: what".
+  void error(const std::string& what);
+  void error_at(const std::string& pointer, const std::string& what);
+  const std::vector<std::string>& errors() const { return errors_; }
+  bool ok() const { return errors_.empty(); }
+
+  // Runs `fn` once the tree exists, with the pointer of the place that asked for it.
+  void defer(std::function<void(LoadContext&)> fn);
+  void run_deferred();
+
+  // Set by whoever loads the file.
+  std::function<SceneObject*(std::string_view path)> resolve_object;
+  std::function<bool(std::string_view name)> template_exists;
+  const TagsAndLayers* layers = nullptr;
+
+ private:
+  static std::string escape(std::string_view key);
+  std::string file_;
+  std::vector<std::string> parts_;
+  std::vector<std::string> errors_;
+  std::vector<std::function<void(LoadContext&)>> deferred_;
+};
+
+}  // namespace bt

@@ -1,0 +1,46 @@
+#include "engine/core/trace.h"
+
+#include <cstdio>
+
+namespace bt {
+
+void Trace::record(std::string kind, std::string text, nlohmann::json data) {
+  TraceEntry e;
+  if (clock_) clock_(e);
+  e.kind = std::move(kind);
+  e.text = std::move(text);
+  e.data = std::move(data);
+  entries_.push_back(std::move(e));
+  for (const auto& fn : listeners_) fn(entries_.back());
+}
+
+std::vector<const TraceEntry*> Trace::of_kind(std::string_view kind) const {
+  std::vector<const TraceEntry*> out;
+  for (const auto& e : entries_)
+    if (e.kind == kind) out.push_back(&e);
+  return out;
+}
+
+bool Trace::contains(std::string_view kind, std::string_view part) const { return count(kind, part) > 0; }
+
+int Trace::count(std::string_view kind, std::string_view part) const {
+  int n = 0;
+  for (const auto& e : entries_)
+    if (e.kind == kind && (part.empty() || e.text.find(part) != std::string::npos)) ++n;
+  return n;
+}
+
+std::string Trace::format(const TraceEntry& e) {
+  char head[64];
+  std::snprintf(head, sizeof head, "[%9.2f s] %-9s ", e.game_time, e.kind.c_str());
+  return head + e.text;
+}
+
+nlohmann::json Trace::to_json(const TraceEntry& e) {
+  nlohmann::json j = {{"frame", e.frame}, {"game_time", e.game_time}, {"real_time", e.real_time},
+                      {"kind", e.kind}, {"text", e.text}};
+  if (!e.data.empty()) j["data"] = e.data;
+  return j;
+}
+
+}  // namespace bt

@@ -1,0 +1,50 @@
+#pragma once
+// The record of everything a player or an outside service would notice: panels, texts,
+// buttons, sounds, scene loads, stored progress, analytics, ads, web pages. Each entry carries
+// the game and real time at which it happened. The command prints it; tests read it.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace bt {
+
+struct TraceEntry {
+  std::int64_t frame = 0;
+  double game_time = 0;
+  double real_time = 0;
+  std::string kind;  // "panel", "text", "button", "sound", "scene", "store", "analytics", "ad", ...
+  std::string text;  // one readable line
+  nlohmann::json data = nlohmann::json::object();
+};
+
+class Trace {
+ public:
+  using Clock = std::function<void(TraceEntry&)>;  // stamps frame and times
+
+  void set_clock(Clock clock) { clock_ = std::move(clock); }
+  void record(std::string kind, std::string text, nlohmann::json data = nlohmann::json::object());
+  const std::vector<TraceEntry>& entries() const { return entries_; }
+  void clear() { entries_.clear(); }
+
+  // Called for every new entry (the command prints as the run goes).
+  void add_listener(std::function<void(const TraceEntry&)> fn) { listeners_.push_back(std::move(fn)); }
+
+  // Queries for tests.
+  std::vector<const TraceEntry*> of_kind(std::string_view kind) const;
+  bool contains(std::string_view kind, std::string_view text_part) const;
+  int count(std::string_view kind, std::string_view text_part = {}) const;
+
+  static std::string format(const TraceEntry& e);  // "[   12.34 s] panel     LevelCompletePanel opened"
+  static nlohmann::json to_json(const TraceEntry& e);
+
+ private:
+  Clock clock_;
+  std::vector<TraceEntry> entries_;
+  std::vector<std::function<void(const TraceEntry&)>> listeners_;
+};
+
+}  // namespace bt

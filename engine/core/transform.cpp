@@ -1,0 +1,88 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/scene_object.h"
+
+namespace bt {
+
+Transform* Transform::parent() const {
+  SceneObject* p = owner_.parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::set_local_position(Vec3 p) { local_position_ = p; changed(); }
+void Transform::set_local_rotation(Quat q) { local_rotation_ = q.normalized(); changed(); }
+void Transform::set_local_scale(Vec3 s) { local_scale_ = s; changed(); }
+
+Vec3 Transform::position() const {
+  const Transform* p = parent();
+  return p ? p->transform_point(local_position_) : local_position_;
+}
+
+Quat Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? (p->rotation() * local_rotation_).normalized() : local_rotation_;
+}
+
+Vec3 Transform::lossy_scale() const {
+  const Transform* p = parent();
+  return p ? bt::scale(p->lossy_scale(), local_scale_) : local_scale_;
+}
+
+Vec3 Transform::transform_point(Vec3 local) const {
+  Vec3 here = local_position_ + local_rotation_ * bt::scale(local_scale_, local);
+  const Transform* p = parent();
+  return p ? p->transform_point(here) : here;
+}
+
+Vec3 Transform::inverse_transform_point(Vec3 world) const {
+  const Transform* p = parent();
+  Vec3 in_parent = p ? p->inverse_transform_point(world) : world;
+  Vec3 v = local_rotation_.inverse() * (in_parent - local_position_);
+  auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {safe_div(v.x, local_scale_.x), safe_div(v.y, local_scale_.y), safe_div(v.z, local_scale_.z)};
+}
+
+void Transform::set_position(Vec3 p) {
+  const Transform* parent_t = parent();
+  set_local_position(parent_t ? parent_t->inverse_transform_point(p) : p);
+}
+
+void Transform::set_rotation(Quat q) {
+  const Transform* parent_t = parent();
+  set_local_rotation(parent_t ? parent_t->rotation().inverse() * q : q);
+}
+
+void Transform::set_position_and_rotation(Vec3 p, Quat q) {
+  set_position(p);
+  set_rotation(q);
+}
+
+void Transform::translate(Vec3 delta, Space relative_to) {
+  set_position(position() + (relative_to == Space::Self ? rotation() * delta : delta));
+}
+
+void Transform::rotate(Vec3 euler_degrees, Space relative_to) {
+  Quat r = Quat::euler(euler_degrees);
+  if (relative_to == Space::Self) set_local_rotation(local_rotation_ * r);
+  else set_rotation(r * rotation());
+}
+
+void Transform::rotate(Vec3 axis, float degrees, Space relative_to) {
+  Quat r = Quat::angle_axis(degrees, axis);
+  if (relative_to == Space::Self) set_local_rotation(local_rotation_ * r);
+  else set_rotation(r * rotation());
+}
+
+void Transform::rotate_around(Vec3 point, Vec3 axis, float degrees) {
+  Quat r = Quat::angle_axis(degrees, axis);
+  set_position(point + r * (position() - point));
+  set_rotation(r * rotation());
+}
+
+void Transform::look_at(Vec3 world_target, Vec3 world_up) {
+  Vec3 d = world_target - position();
+  if (d.sqr_magnitude() < 1e-12f) return;
+  set_rotation(Quat::look_rotation(d, world_up));
+}
+
+}  // namespace bt

@@ -1,0 +1,67 @@
+#pragma once
+// The pose of a scene object: local position, rotation and scale relative to its parent.
+// World values are derived on request by walking up the parents.
+
+#include "engine/core/math.h"
+
+namespace bt {
+
+class SceneObject;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  SceneObject& object() const { return owner_; }
+  Transform* parent() const;
+
+  Vec3 local_position() const { return local_position_; }
+  Quat local_rotation() const { return local_rotation_; }
+  Vec3 local_scale() const { return local_scale_; }
+  void set_local_position(Vec3 p);
+  void set_local_rotation(Quat q);
+  void set_local_scale(Vec3 s);
+  Vec3 local_euler_angles() const { return local_rotation_.euler_angles(); }
+  void set_local_euler_angles(Vec3 e) { set_local_rotation(Quat::euler(e)); }
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 lossy_scale() const;
+  void set_position(Vec3 p);
+  void set_rotation(Quat q);
+  void set_position_and_rotation(Vec3 p, Quat q);
+  Vec3 euler_angles() const { return rotation().euler_angles(); }
+  void set_euler_angles(Vec3 e) { set_rotation(Quat::euler(e)); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+
+  void translate(Vec3 delta, Space relative_to = Space::Self);
+  void rotate(Vec3 euler_degrees, Space relative_to = Space::Self);
+  void rotate(Vec3 axis, float degrees, Space relative_to = Space::Self);
+  void rotate_around(Vec3 point, Vec3 axis, float degrees);
+  void look_at(Vec3 world_target, Vec3 world_up = Vec3::up());
+
+  Vec3 transform_point(Vec3 local) const;
+  Vec3 inverse_transform_point(Vec3 world) const;
+  Vec3 transform_direction(Vec3 local) const { return rotation() * local; }
+  Vec3 inverse_transform_direction(Vec3 world) const { return rotation().inverse() * world; }
+
+  // Counts every change of this transform's local values; systems that mirror poses (physics)
+  // compare it with what they last saw.
+  unsigned version() const { return version_; }
+
+ private:
+  void changed() { ++version_; }
+
+  SceneObject& owner_;
+  Vec3 local_position_{};
+  Quat local_rotation_{};
+  Vec3 local_scale_ = Vec3::one();
+  unsigned version_ = 0;
+};
+
+}  // namespace bt

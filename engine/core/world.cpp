@@ -1,0 +1,386 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/core/assets.h"
+#include "engine/core/class_info.h"
+
+namespace bt {
+
+namespace {
+// What a world without a progress store reads and writes: defaults, and nothing kept.
+class DiscardingStore final : public KeyValueStore {
+ public:
+  int get_int(std::string_view, int d) override { return d; }
+  float get_float(std::string_view, float d) override { return d; }
+  std::string get_string(std::string_view, std::string_view d) override { return std::string(d); }
+  void set_int(std::string_view, int) override {}
+  void set_float(std::string_view, float) override {}
+  void set_string(std::string_view, std::string_view) override {}
+  bool has_key(std::string_view) override { return false; }
+};
+}  // namespace
+
+World::World(WorldOptions options)
+    : options_(options), random_(options.seed), scheduler_(time_), null_store_(std::make_unique<DiscardingStore>()) {
+  trace_.set_clock([this](TraceEntry& e) {
+    e.frame = time_.frame_count;
+    e.game_time = time_.time;
+    e.real_time = time_.real_time;
+  });
+}
+
+World::~World() {
+  // Free objects without running game hooks: the run is over.
+  scheduler_.clear();
+  components_.clear();
+  objects_.clear();
+  systems_by_type_.clear();
+  systems_.clear();
+}
+
+KeyValueStore& World::store() { return store_ ? *store_ : *null_store_; }
+
+// ---- Objects -------------------------------------------------------------------------------
+
+SceneObject& World::create_object(std::string name, SceneObject* parent) {
+  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), next_object_id()));
+  SceneObject& o = *objects_.back();
+  if (parent) o.set_parent(parent, false);
+  if (batch_depth_ > 0) batch_objects_.push_back(&o);
+  else o.refresh_active_in_hierarchy(true);
+  return o;
+}
+
+World::LoadBatch::LoadBatch(World& w) : world_(w) { ++world_.batch_depth_; }
+World::LoadBatch::~LoadBatch() { commit(); }
+
+void World::LoadBatch::commit() {
+  if (committed_) return;
+  committed_ = true;
+  if (--world_.batch_depth_ > 0) return;
+  auto batch = std::move(world_.batch_objects_);
+  world_.batch_objects_.clear();
+  for (SceneObject* o : batch)
+    if (!o->destroy_pending_) o->refresh_active_in_hierarchy(true);
+}
+
+void World::component_added(Component& c) {
+  components_.push_back(&c);
+  SceneObject& o = c.object();
+  if (o.awoken_ && o.active_in_hierarchy_) awaken_component(c);
+}
+
+void World::awaken_component(Component& c) {
+  if (c.destroy_pending_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+  }
+  if (c.enabled_ && c.object_->active_in_hierarchy_ && !c.enable_hook_ran_) {
+    c.enable_hook_ran_ = true;
+    c.on_enable();
+    if (!c.started_ && !c.start_queued_) {
+      c.start_queued_ = true;
+      start_queue_.push_back(&c);
+    }
+  }
+}
+
+void World::object_activated(SceneObject& o) {
+  o.awoken_ = true;
+  // Index loop: an awake hook may add components to its own object.
+  for (std::size_t i = 0; i < o.components_.size() && o.active_in_hierarchy_; ++i)
+    awaken_component(*o.components_[i]);
+}
+
+void World::object_deactivated(SceneObject& o) {
+  for (std::size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    scheduler_.stop_all(c);
+    if (c.enable_hook_ran_) {
+      c.enable_hook_ran_ = false;
+      c.on_disable();
+    }
+  }
+}
+
+void World::component_enabled_changed(Component& c, bool enabled) {
+  if (!c.object_->awoken_ || !c.object_->active_in_hierarchy_) return;
+  if (enabled) {
+    awaken_component(c);
+  } else if (c.enable_hook_ran_) {
+    c.enable_hook_ran_ = false;
+    c.on_disable();
+  }
+}
+
+void World::destroy(SceneObject& object, float delay) {
+  if (delay > 0) {
+    timed_destroys_.push_back({Ref<SceneObject>(object), time_.time + delay});
+    return;
+  }
+  if (object.destroy_pending_) return;
+  object.destroy_pending_ = true;
+  pending_destroy_.push_back(&object);
+}
+
+void World::destroy(Component& c) {
+  if (c.destroy_pending_) return;
+  c.destroy_pending_ = true;
+  pending_component_destroy_.push_back(&c);
+}
+
+void World::destroy_immediate(SceneObject& object) { erase_objects(destroy_now(object)); }
+
+void World::erase_objects(const std::vector<SceneObject*>& gone) {
+  if (gone.empty()) return;
+  std::erase_if(objects_, [&](const auto& o) { return std::find(gone.begin(), gone.end(), o.get()) != gone.end(); });
+}
+
+void World::destroy_component_now(Component& c) {
+  if (c.enable_hook_ran_) {
+    c.enable_hook_ran_ = false;
+    c.on_disable();
+  }
+  if (c.awoken_) c.on_destroy();
+  scheduler_.stop_all(c);
+  scheduler_.drop_invokes(c);
+  std::erase(start_queue_, &c);
+  auto it = std::find(components_.begin(), components_.end(), &c);
+  if (it != components_.end()) *it = nullptr;
+  components_dirty_ = true;
+  auto& own = c.object_->components_;
+  std::erase_if(own, [&](const auto& p) { return p.get() == &c; });
+}
+
+std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
+  object.destroy_pending_ = true;
+  // Hooks of the whole subtree first, while the tree still stands.
+  object.refresh_active_in_hierarchy(true);
+  std::vector<SceneObject*> subtree;
+  std::vector<SceneObject*> todo{&object};
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    subtree.push_back(o);
+    o->destroy_pending_ = true;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) todo.push_back(*it);
+  }
+  for (SceneObject* o : subtree)
+    for (auto& c : o->components_) {
+      c->destroy_pending_ = true;
+      if (c->awoken_) c->on_destroy();
+      scheduler_.stop_all(*c);
+      scheduler_.drop_invokes(*c);
+    }
+  for (SceneObject* o : subtree)
+    for (auto& s : systems_) s->object_destroyed(*this, *o);
+  if (object.parent_) {
+    auto& sib = object.parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());
+    object.parent_ = nullptr;
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      std::erase(start_queue_, c.get());
+      auto it = std::find(components_.begin(), components_.end(), c.get());
+      if (it != components_.end()) *it = nullptr;
+    }
+    o->components_.clear();
+    o->children_.clear();
+    o->parent_ = nullptr;
+  }
+  components_dirty_ = true;
+  return subtree;
+}
+
+void World::flush_destroyed() {
+  for (auto& t : timed_destroys_)
+    if (t.object && time_.time + 1e-9 >= t.due) {
+      destroy(*t.object);
+      t.object.reset();
+    }
+  std::erase_if(timed_destroys_, [](const TimedDestroy& t) { return !t.object; });
+
+  while (!pending_component_destroy_.empty() || !pending_destroy_.empty()) {
+    auto comps = std::move(pending_component_destroy_);
+    pending_component_destroy_.clear();
+    for (Component* c : comps) {
+      // Skip components whose object is going anyway.
+      if (!c->object_->destroy_pending_) destroy_component_now(*c);
+    }
+    auto objs = std::move(pending_destroy_);
+    pending_destroy_.clear();
+    std::vector<SceneObject*> gone;
+    for (SceneObject* o : objs) {
+      // A child of an object destroyed just before is already gone.
+      if (std::find(gone.begin(), gone.end(), o) != gone.end()) continue;
+      auto subtree = destroy_now(*o);
+      gone.insert(gone.end(), subtree.begin(), subtree.end());
+    }
+    erase_objects(gone);
+  }
+  if (components_dirty_) {
+    std::erase(components_, nullptr);
+    components_dirty_ = false;
+  }
+}
+
+std::vector<SceneObject*> World::roots() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (!o->parent_ && !o->destroy_pending_) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* World::find(std::string_view name_or_path) const {
+  if (name_or_path.empty()) return nullptr;
+  bool from_root = name_or_path.front() == '/';
+  if (from_root) name_or_path.remove_prefix(1);
+  auto slash = name_or_path.find('/');
+  if (slash == std::string_view::npos && !from_root) {
+    for (const auto& o : objects_)
+      if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->name_ == name_or_path) return o.get();
+    return nullptr;
+  }
+  std::string_view first = name_or_path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view{} : name_or_path.substr(slash + 1);
+  for (const auto& o : objects_) {
+    if (o->parent_ || o->destroy_pending_ || o->name_ != first) continue;
+    SceneObject* hit = rest.empty() ? o.get() : o->find_child(rest);
+    if (hit && hit->active_in_hierarchy_) return hit;
+  }
+  return nullptr;
+}
+
+SceneObject* World::find_with_tag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::find_all_with_tag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) out.push_back(o.get());
+  return out;
+}
+
+SceneObject* World::instantiate(const TemplateRef& tmpl, Vec3 position, Quat rotation, SceneObject* parent) {
+  return spawner_ && !tmpl.empty() ? spawner_(*this, tmpl, position, rotation, parent) : nullptr;
+}
+
+SceneObject* World::instantiate(SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent) {
+  return cloner_ ? cloner_(*this, original, position, rotation, parent) : nullptr;
+}
+
+// ---- Scenes -------------------------------------------------------------------------------
+
+void World::load_scene(int build_index) { pending_scene_ = build_index; }
+
+void World::load_scene_now(int build_index) {
+  pending_scene_ = build_index;
+  apply_scene_load();
+}
+
+void World::apply_scene_load() {
+  if (pending_scene_ < 0) return;
+  int index = pending_scene_;
+  pending_scene_ = -1;
+  for (auto& s : systems_) s->scene_unloading(*this);
+  std::vector<SceneObject*> gone;
+  for (SceneObject* r : roots())
+    if (!r->persistent_) {
+      auto subtree = destroy_now(*r);
+      gone.insert(gone.end(), subtree.begin(), subtree.end());
+    }
+  erase_objects(gone);
+  std::erase(components_, nullptr);
+  components_dirty_ = false;
+  loaded_scene_ = index;
+  if (scene_loader_) scene_loader_(*this, index);
+  for (auto& s : systems_) s->scene_loaded(*this);
+}
+
+// ---- The frame loop ------------------------------------------------------------------------
+
+template <class Fn>
+void World::each_live_component(Fn&& fn) {
+  std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy_) fn(*c);
+  }
+}
+
+void World::run_pending_starts() {
+  while (!start_queue_.empty()) {
+    auto queue = std::move(start_queue_);
+    start_queue_.clear();
+    for (Component* c : queue) {
+      c->start_queued_ = false;
+      if (c->started_ || c->destroy_pending_ || !c->is_active_and_enabled()) continue;
+      c->started_ = true;
+      c->start();
+    }
+  }
+}
+
+void World::fixed_steps() {
+  while (fixed_accumulator_ + 1e-9 >= Time::kFixedDelta) {
+    fixed_accumulator_ -= Time::kFixedDelta;
+    time_.in_fixed_step = true;
+    time_.fixed_time += Time::kFixedDelta;
+    each_live_component([](Component& c) { c.fixed_update(); });
+    for (auto& s : systems_) s->physics_step(*this, static_cast<float>(Time::kFixedDelta));
+    scheduler_.resume_fixed_step_waits();
+    time_.in_fixed_step = false;
+  }
+}
+
+void World::run_frame(float real_dt) {
+  // 1. Scene load.
+  apply_scene_load();
+  // 2. Clocks.
+  real_dt = std::max(0.0f, real_dt);
+  time_.frame_count += 1;
+  time_.unscaled_delta_time = real_dt;
+  time_.real_time += real_dt;
+  float game_dt = static_cast<float>(std::min<double>(real_dt, Time::kMaximumDelta)) * std::max(0.0f, time_.time_scale);
+  time_.delta_time = game_dt;
+  time_.time += game_dt;
+  fixed_accumulator_ += game_dt;
+  // 3. Input.
+  for (auto& s : systems_) s->apply_input(*this);
+  // 4. First-frame hooks.
+  run_pending_starts();
+  // 5. Physics steps.
+  fixed_steps();
+  // 6. Updates.
+  each_live_component([](Component& c) { c.update(); });
+  // 7. Routines and delayed calls.
+  scheduler_.resume_frame_waits();
+  scheduler_.run_due_invokes();
+  // 8. Animation, after-all-updates, cameras, GUI; then starts of components born this frame.
+  for (auto& s : systems_) s->animate(*this);
+  each_live_component([](Component& c) { c.late_update(); });
+  for (auto& s : systems_) s->render(*this);
+  each_live_component([](Component& c) { c.on_gui(); });
+  run_pending_starts();
+  // 9. Deferred destruction.
+  flush_destroyed();
+  for (auto& s : systems_) s->end_of_frame(*this);
+}
+
+void World::quit() {
+  if (quit_requested_) return;
+  quit_requested_ = true;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i];
+    if (c && !c->destroy_pending_ && c->object_->active_in_hierarchy_) c->on_application_quit();
+  }
+  trace_.record("app", "application quit");
+}
+
+}  // namespace bt
