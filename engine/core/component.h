@@ -102,3 +102,5 @@ class Component : public Lifetime {
 };
 
 }  // namespace bt
+
+#include "engine/core/scene_object_inl.h"

@@ -106,4 +106,5 @@ class SceneObject : public Lifetime {
 
 }  // namespace bt
 
-#include "engine/core/scene_object_inl.h"
+// Component completes the picture; its header brings the template members.
+#include "engine/core/component.h"

@@ -1,7 +1,5 @@
 #pragma once
-// Template members of SceneObject; included at the end of scene_object.h.
-
-#include "engine/core/component.h"
+// Template members of SceneObject; included at the end of component.h, where Component is complete.
 
 namespace bt {
 

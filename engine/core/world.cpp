@@ -121,7 +121,14 @@ void World::destroy(SceneObject& object, float delay) {
     return;
   }
   if (object.destroy_pending_) return;
-  object.destroy_pending_ = true;
+  // The whole subtree is doomed from now on: no more hooks, not found any more.
+  std::vector<SceneObject*> todo{&object};
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    o->destroy_pending_ = true;
+    todo.insert(todo.end(), o->children_.begin(), o->children_.end());
+  }
   pending_destroy_.push_back(&object);
 }
 
@@ -310,7 +317,9 @@ void World::each_live_component(Fn&& fn) {
   std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy_) fn(*c);
+    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy_ &&
+        !c->object_->destroy_pending_)
+      fn(*c);
   }
 }
 
