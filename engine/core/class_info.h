@@ -38,7 +38,9 @@ class LoadContext;
 
 struct FieldInfo {
   std::string name;
-  std::string type;  // as errors and documentation name it: "float", "list of scene object"
+  // As errors and documentation name it: "float", "list of scene object". A function, since a
+  // class's own name is not known while its table is being built.
+  std::string (*type)() = nullptr;
   // Sets the field of the object at `target` from a content value; faults go to the context.
   std::function<void(void* target, const nlohmann::json& value, LoadContext& ctx)> read;
   std::function<nlohmann::json(const void* target)> write;

@@ -280,7 +280,7 @@ std::string parameter_name() {
   else if constexpr (std::is_same_v<T, float>) return "float";
   else if constexpr (std::is_same_v<T, std::string>) return "string";
   else if constexpr (std::is_same_v<T, Ref<SceneObject>> || std::is_same_v<T, SceneObject*>) return "scene object";
-  else if constexpr (std::is_pointer_v<T>) return std::remove_pointer_t<T>::static_class().name;
+  else if constexpr (std::is_pointer_v<T>) return "component";  // the class may still be registering
   else static_assert(sizeof(T) == 0, "unsupported parameter type for a call by name");
 }
 
@@ -323,7 +323,7 @@ class RecordBuilder {
   RecordBuilder& field(std::string name, F T::*member) {
     FieldInfo f;
     f.name = std::move(name);
-    f.type = FieldCodec<F>::type_name();
+    f.type = &FieldCodec<F>::type_name;
     f.read = [member](void* target, const json& j, LoadContext& ctx) {
       FieldCodec<F>::read(static_cast<T*>(target)->*member, j, ctx);
     };

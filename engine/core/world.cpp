@@ -142,6 +142,9 @@ void World::destroy_immediate(SceneObject& object) { erase_objects(destroy_now(o
 
 void World::erase_objects(const std::vector<SceneObject*>& gone) {
   if (gone.empty()) return;
+  auto is_gone = [&](SceneObject* o) { return std::find(gone.begin(), gone.end(), o) != gone.end(); };
+  std::erase_if(batch_objects_, is_gone);
+  std::erase_if(pending_destroy_, is_gone);
   std::erase_if(objects_, [&](const auto& o) { return std::find(gone.begin(), gone.end(), o.get()) != gone.end(); });
 }
 
@@ -191,6 +194,7 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       std::erase(start_queue_, c.get());
+      std::erase(pending_component_destroy_, c.get());
       auto it = std::find(components_.begin(), components_.end(), c.get());
       if (it != components_.end()) *it = nullptr;
     }

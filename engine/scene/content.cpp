@@ -1,0 +1,131 @@
+#include "engine/scene/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/load_context.h"
+#include "engine/core/reflection.h"
+#include "engine/core/tags_and_layers.h"
+
+namespace bt {
+
+std::optional<nlohmann::json> read_json_file(const std::filesystem::path& file, std::string& error) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file.string() + ": cannot be read";
+    return std::nullopt;
+  }
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  try {
+    return nlohmann::json::parse(buffer.str());
+  } catch (const nlohmann::json::parse_error& e) {
+    // The library's message already names line and column.
+    std::string what = e.what();
+    auto pos = what.find("parse error");
+    error = file.string() + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
+    return std::nullopt;
+  }
+}
+
+std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, const std::string& file,
+                                                  std::vector<std::string>& errors) {
+  LoadContext ctx(file);
+  BuildSettings s;
+  if (!doc.is_object()) {
+    ctx.error("expected an object with \"scenes\", \"tags\" and \"layers\"");
+  } else {
+    for (const auto& [key, value] : doc.items()) {
+      auto scope = ctx.at(key);
+      if (key == "scenes") FieldCodec<std::vector<std::string>>::read(s.scenes, value, ctx);
+      else if (key == "tags") FieldCodec<std::vector<std::string>>::read(s.tags, value, ctx);
+      else if (key == "layers") {
+        if (!value.is_object()) {
+          ctx.error("expected {\"number\": \"name\"}, got " + json_type_name(value));
+          continue;
+        }
+        for (const auto& [num, name] : value.items()) {
+          auto s2 = ctx.at(num);
+          int layer = -1;
+          try {
+            std::size_t used = 0;
+            layer = std::stoi(num, &used);
+            if (used != num.size()) layer = -1;
+          } catch (...) {
+          }
+          if (layer < 0 || layer >= TagsAndLayers::kLayerCount) ctx.error("layer number must be 0 to 31");
+          else if (!name.is_string()) ctx.error("expected a layer name, got " + json_type_name(name));
+          else s.layers[layer] = name.get<std::string>();
+        }
+      } else {
+        ctx.error("unknown key '" + key + "'");
+      }
+    }
+    if (!doc.contains("scenes")) ctx.error("missing \"scenes\"");
+  }
+  errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
+  if (!ctx.ok()) return std::nullopt;
+  return s;
+}
+
+std::shared_ptr<Content> Content::open(const std::filesystem::path& root, std::vector<std::string>& errors) {
+  auto file = root / "build_settings.json";
+  std::string error;
+  auto doc = read_json_file(file, error);
+  if (!doc) {
+    errors.push_back(error);
+    return nullptr;
+  }
+  auto settings = parse_build_settings(*doc, file.string(), errors);
+  if (!settings) return nullptr;
+  auto c = std::make_shared<Content>();
+  c->root_ = root;
+  c->settings_ = std::move(*settings);
+  return c;
+}
+
+std::filesystem::path Content::scene_path(int build_index) const {
+  if (build_index < 0 || build_index >= scene_count()) return {};
+  return root_ / settings_.scenes[static_cast<std::size_t>(build_index)];
+}
+
+void Content::apply_tags_and_layers(TagsAndLayers& t) const {
+  for (const auto& tag : settings_.tags) t.add_tag(tag);
+  for (const auto& [layer, name] : settings_.layers) t.set_layer_name(layer, name);
+}
+
+static bool plain_name(std::string_view name) {
+  // Template names come from content; keep them inside the templates folder.
+  if (name.empty() || name.size() > 128) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
+  return name.find("..") == std::string_view::npos;
+}
+
+std::filesystem::path Content::template_path(std::string_view name) const {
+  if (!plain_name(name)) return {};
+  return root_ / "templates" / (std::string(name) + ".json");
+}
+
+bool Content::has_template(std::string_view name) const {
+  auto p = template_path(name);
+  return !p.empty() && std::filesystem::is_regular_file(p);
+}
+
+const nlohmann::json* Content::template_document(std::string_view name, std::vector<std::string>& errors) const {
+  if (auto it = templates_.find(name); it != templates_.end()) return &it->second;
+  auto p = template_path(name);
+  if (p.empty()) {
+    errors.push_back("template '" + std::string(name) + "': not a plain name");
+    return nullptr;
+  }
+  std::string error;
+  auto doc = read_json_file(p, error);
+  if (!doc) {
+    errors.push_back(error);
+    return nullptr;
+  }
+  return &templates_.emplace(std::string(name), std::move(*doc)).first->second;
+}
+
+}  // namespace bt
