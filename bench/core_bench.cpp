@@ -1,0 +1,72 @@
+// Frame cost of the core: 10,000 objects with an every-frame hook and a waiting routine;
+// the cost of resuming a routine; loading a 5,000-object scene file.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
+
+namespace bt {
+namespace {
+
+class BenchTicker : public Component {
+  BT_COMPONENT(BenchTicker, Component)
+ public:
+  float sum = 0;
+  int resumes = 0;
+  void update() override { sum += world().time().delta(); }
+  Routine Wait() {
+    for (;;) co_await wait_seconds(1000);
+  }
+  Routine EveryFrame() {
+    for (;;) {
+      ++resumes;
+      co_await next_frame();
+    }
+  }
+};
+BT_REGISTER_COMPONENT(BenchTicker)
+void BenchTicker::reflect(ClassBuilder<BenchTicker>& c) {
+  c.field("sum", &BenchTicker::sum).method("Wait", &BenchTicker::Wait).method("EveryFrame", &BenchTicker::EveryFrame);
+}
+
+void BM_FrameOf10000Objects(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) {
+    auto& t = world.create_object("O" + std::to_string(i)).add_component<BenchTicker>();
+    t.start_routine("Wait");
+  }
+  world.run_frame(1.0f / 60);
+  for (auto _ : state) world.run_frame(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(BM_FrameOf10000Objects)->Unit(benchmark::kMillisecond);
+
+void BM_RoutineResume(benchmark::State& state) {
+  World world;
+  const int n = 10000;
+  for (int i = 0; i < n; ++i) world.create_object("O").add_component<BenchTicker>().start_routine("EveryFrame");
+  world.run_frame(1.0f / 60);
+  for (auto _ : state) world.scheduler().resume_frame_waits(), world.time().frame_count++;
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_RoutineResume)->Unit(benchmark::kMicrosecond);
+
+void BM_Load5000ObjectScene(benchmark::State& state) {
+  nlohmann::json objects = nlohmann::json::array();
+  for (int i = 0; i < 5000; ++i)
+    objects.push_back({{"name", "O" + std::to_string(i)},
+                       {"position", {i, 0, 0}},
+                       {"components", {{{"type", "BenchTicker"}, {"fields", {{"sum", 1.5}}}}}}});
+  nlohmann::json doc = {{"scene", "Bench"}, {"objects", objects}};
+  for (auto _ : state) {
+    World world;
+    auto tree = load_tree(world, nullptr, doc, "bench.json");
+    benchmark::DoNotOptimize(tree.roots.size());
+  }
+  state.SetItemsProcessed(state.iterations() * 5000);
+}
+BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace bt
