@@ -1,0 +1,465 @@
+#include "engine/anim/animator_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+
+#include "engine/anim/state_machine_behaviour.h"
+#include "engine/core/content_kinds.h"
+#include "engine/core/reflection.h"
+
+namespace bt {
+
+int AnimatorLayer::find_state(std::string_view n) const {
+  for (std::size_t i = 0; i < states.size(); ++i)
+    if (states[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+int AnimatorController::find_parameter(std::string_view n) const {
+  for (std::size_t i = 0; i < parameters.size(); ++i)
+    if (parameters[i].name == n) return static_cast<int>(i);
+  return -1;
+}
+
+std::optional<AnimationClipInfo> AnimatorController::find_clip(std::string_view n) const {
+  for (const auto& c : clips)
+    if (c.name == n) return c;
+  for (const auto& layer : layers)
+    for (const auto& s : layer.states)
+      if (s.name == n) return AnimationClipInfo{s.name, s.length, s.loop};
+  return std::nullopt;
+}
+
+namespace {
+
+using KeyList = std::initializer_list<std::string_view>;
+
+std::string join(KeyList keys) {
+  std::string s;
+  for (auto k : keys) s += (s.empty() ? "" : ", ") + std::string(k);
+  return s;
+}
+
+// Reports every key of `j` that is not in `known`. False when `j` is not an object at all.
+bool check_object(const json& j, LoadContext& ctx, KeyList known, const char* what) {
+  if (!j.is_object()) {
+    ctx.error(std::string("expected ") + what + " (an object), got " + json_type_name(j));
+    return false;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    auto scope = ctx.at(key);
+    ctx.error("unknown key '" + key + "'; expected one of " + join(known));
+  }
+  return true;
+}
+
+bool read_name(const json& j, std::string_view key, LoadContext& ctx, std::string& out) {
+  if (!j.contains(key)) {
+    ctx.error("missing \"" + std::string(key) + "\"");
+    return false;
+  }
+  auto scope = ctx.at(key);
+  const json& v = j[std::string(key)];
+  if (!v.is_string() || v.get<std::string>().empty()) {
+    ctx.error("expected a non-empty string, got " + json_type_name(v));
+    return false;
+  }
+  out = v.get<std::string>();
+  return true;
+}
+
+void read_bool(const json& j, std::string_view key, LoadContext& ctx, bool& out) {
+  if (!j.contains(key)) return;
+  auto scope = ctx.at(key);
+  FieldCodec<bool>::read(out, j[std::string(key)], ctx);
+}
+
+// A finite number at or above `min` (or strictly above it when `exclusive`).
+void read_number(const json& j, std::string_view key, LoadContext& ctx, float& out, float min, bool exclusive) {
+  if (!j.contains(key)) return;
+  auto scope = ctx.at(key);
+  const json& v = j[std::string(key)];
+  if (!v.is_number()) return ctx.error("expected a number, got " + json_type_name(v));
+  float f = v.get<float>();
+  if (!std::isfinite(f) || (exclusive ? f <= min : f < min)) {
+    std::ostringstream rule;
+    rule << (exclusive ? "must be above " : "must be at least ") << min << ", got " << v.dump();
+    return ctx.error(rule.str());
+  }
+  out = f;
+}
+
+const char* type_name(AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Bool: return "bool";
+    case AnimatorParameterType::Int: return "int";
+    case AnimatorParameterType::Float: return "float";
+    case AnimatorParameterType::Trigger: return "trigger";
+  }
+  return "?";
+}
+
+struct ModeName {
+  const char* name;
+  ConditionMode mode;
+};
+constexpr ModeName kModes[] = {{"true", ConditionMode::True},       {"false", ConditionMode::False},
+                               {"set", ConditionMode::Set},         {"greater", ConditionMode::Greater},
+                               {"less", ConditionMode::Less},       {"equals", ConditionMode::Equals},
+                               {"not_equals", ConditionMode::NotEquals}};
+
+bool mode_fits(ConditionMode m, AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Bool: return m == ConditionMode::True || m == ConditionMode::False;
+    case AnimatorParameterType::Trigger: return m == ConditionMode::Set;
+    default: return m != ConditionMode::True && m != ConditionMode::False && m != ConditionMode::Set;
+  }
+}
+
+const char* modes_for(AnimatorParameterType t) {
+  switch (t) {
+    case AnimatorParameterType::Bool: return "true, false";
+    case AnimatorParameterType::Trigger: return "set";
+    default: return "greater, less, equals, not_equals";
+  }
+}
+
+class Reader {
+ public:
+  Reader(AnimatorController& c, LoadContext& ctx) : c_(c), ctx_(ctx) {}
+
+  void parameters(const json& j) {
+    if (!j.is_array()) return ctx_.error("expected a list of parameters, got " + json_type_name(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx_.at(i);
+      parameter(j[i]);
+    }
+  }
+
+  void layers(const json& j) {
+    if (!j.is_array()) return ctx_.error("expected a list of layers, got " + json_type_name(j));
+    if (j.empty()) return ctx_.error("a controller needs at least one layer");
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx_.at(i);
+      layer(j[i]);
+    }
+  }
+
+  void clips(const json& j) {
+    if (!j.is_array()) return ctx_.error("expected a list of clips, got " + json_type_name(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx_.at(i);
+      const json& e = j[i];
+      if (!check_object(e, ctx_, {"name", "length", "loop"}, "a clip")) continue;
+      AnimationClipInfo clip;
+      if (read_name(e, "name", ctx_, clip.name)) {
+        for (const auto& other : c_.clips)
+          if (other.name == clip.name) {
+            auto s = ctx_.at("name");
+            ctx_.error("clip '" + clip.name + "' is listed twice");
+          }
+      }
+      read_number(e, "length", ctx_, clip.length, 0, true);
+      read_bool(e, "loop", ctx_, clip.loop);
+      c_.clips.push_back(std::move(clip));
+    }
+  }
+
+ private:
+  void parameter(const json& j) {
+    if (!check_object(j, ctx_, {"name", "type", "default"}, "a parameter")) return;
+    AnimatorParameter p;
+    if (read_name(j, "name", ctx_, p.name) && c_.find_parameter(p.name) >= 0) {
+      auto s = ctx_.at("name");
+      ctx_.error("parameter '" + p.name + "' is declared twice");
+    }
+    std::string type;
+    bool typed = false;
+    if (read_name(j, "type", ctx_, type)) {
+      auto s = ctx_.at("type");
+      typed = true;
+      if (type == "bool") p.type = AnimatorParameterType::Bool;
+      else if (type == "int") p.type = AnimatorParameterType::Int;
+      else if (type == "float") p.type = AnimatorParameterType::Float;
+      else if (type == "trigger") p.type = AnimatorParameterType::Trigger;
+      else {
+        typed = false;
+        ctx_.error("'" + type + "' is not a parameter type; expected bool, int, float or trigger");
+      }
+    }
+    if (typed && j.contains("default")) {
+      auto s = ctx_.at("default");
+      const json& d = j["default"];
+      switch (p.type) {
+        case AnimatorParameterType::Bool: FieldCodec<bool>::read(p.default_bool, d, ctx_); break;
+        case AnimatorParameterType::Int: FieldCodec<int>::read(p.default_int, d, ctx_); break;
+        case AnimatorParameterType::Float: FieldCodec<float>::read(p.default_float, d, ctx_); break;
+        case AnimatorParameterType::Trigger: ctx_.error("a trigger has no default; it starts unset"); break;
+      }
+    }
+    c_.parameters.push_back(std::move(p));
+  }
+
+  void layer(const json& j) {
+    if (!check_object(j, ctx_, {"name", "default_state", "states", "any_state_transitions"}, "a layer")) return;
+    AnimatorLayer L;
+    if (read_name(j, "name", ctx_, L.name)) {
+      for (const auto& other : c_.layers)
+        if (other.name == L.name) {
+          auto s = ctx_.at("name");
+          ctx_.error("layer '" + L.name + "' is declared twice");
+        }
+    }
+    // State names first: transitions may point at states listed after them.
+    if (!j.contains("states")) {
+      ctx_.error("missing \"states\"");
+    } else {
+      auto scope = ctx_.at("states");
+      const json& states = j["states"];
+      if (!states.is_array()) {
+        ctx_.error("expected a list of states, got " + json_type_name(states));
+      } else if (states.empty()) {
+        ctx_.error("a layer needs at least one state");
+      } else {
+        for (std::size_t i = 0; i < states.size(); ++i) {
+          AnimatorState s;
+          if (states[i].is_object() && states[i].contains("name") && states[i]["name"].is_string())
+            s.name = states[i]["name"].get<std::string>();
+          L.states.push_back(std::move(s));
+        }
+        for (std::size_t i = 0; i < states.size(); ++i) {
+          auto s = ctx_.at(i);
+          state(states[i], L, L.states[i]);
+        }
+      }
+    }
+    if (j.contains("default_state")) {
+      auto s = ctx_.at("default_state");
+      const json& d = j["default_state"];
+      if (!d.is_string()) ctx_.error("expected a state name, got " + json_type_name(d));
+      else if ((L.default_state = L.find_state(d.get<std::string>())) < 0)
+        ctx_.error("no state named '" + d.get<std::string>() + "' in this layer");
+    }
+    if (j.contains("any_state_transitions")) {
+      auto s = ctx_.at("any_state_transitions");
+      transitions(j["any_state_transitions"], L, L.any_state_transitions, true);
+    }
+    c_.layers.push_back(std::move(L));
+  }
+
+  void state(const json& j, const AnimatorLayer& L, AnimatorState& s) {
+    if (!check_object(j, ctx_, {"name", "length", "loop", "speed", "transitions", "behaviours"}, "a state")) return;
+    if (read_name(j, "name", ctx_, s.name) && &L.states[L.find_state(s.name)] != &s) {
+      auto scope = ctx_.at("name");
+      ctx_.error("state '" + s.name + "' is declared twice in this layer");
+    }
+    read_number(j, "length", ctx_, s.length, 0, true);
+    read_bool(j, "loop", ctx_, s.loop);
+    read_number(j, "speed", ctx_, s.speed, 0, false);
+    if (j.contains("transitions")) {
+      auto scope = ctx_.at("transitions");
+      transitions(j["transitions"], L, s.transitions, false);
+    }
+    if (j.contains("behaviours")) {
+      auto scope = ctx_.at("behaviours");
+      behaviours(j["behaviours"], s);
+    }
+  }
+
+  void transitions(const json& j, const AnimatorLayer& L, std::vector<AnimatorTransition>& out, bool any_state) {
+    if (!j.is_array()) return ctx_.error("expected a list of transitions, got " + json_type_name(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx_.at(i);
+      AnimatorTransition t;
+      if (transition(j[i], L, t, any_state)) out.push_back(std::move(t));
+    }
+  }
+
+  bool transition(const json& j, const AnimatorLayer& L, AnimatorTransition& t, bool any_state) {
+    bool is_object =
+        any_state ? check_object(j, ctx_,
+                                 {"to", "conditions", "has_exit_time", "exit_time", "duration", "fixed_duration",
+                                  "offset", "can_transition_to_self"},
+                                 "an any-state transition")
+                  : check_object(j, ctx_,
+                                 {"to", "conditions", "has_exit_time", "exit_time", "duration", "fixed_duration",
+                                  "offset"},
+                                 "a transition");
+    if (!is_object) return false;
+    std::string to;
+    if (read_name(j, "to", ctx_, to) && (t.destination = L.find_state(to)) < 0) {
+      auto s = ctx_.at("to");
+      ctx_.error("no state named '" + to + "' in this layer");
+    }
+    read_bool(j, "has_exit_time", ctx_, t.has_exit_time);
+    read_number(j, "exit_time", ctx_, t.exit_time, 0, false);
+    read_number(j, "duration", ctx_, t.duration, 0, false);
+    read_bool(j, "fixed_duration", ctx_, t.fixed_duration);
+    read_number(j, "offset", ctx_, t.offset, 0, false);
+    if (any_state) read_bool(j, "can_transition_to_self", ctx_, t.can_transition_to_self);
+    if (j.contains("conditions")) {
+      auto scope = ctx_.at("conditions");
+      const json& cs = j["conditions"];
+      if (!cs.is_array()) {
+        ctx_.error("expected a list of conditions, got " + json_type_name(cs));
+      } else {
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+          auto s = ctx_.at(i);
+          AnimatorCondition c;
+          if (condition(cs[i], c)) t.conditions.push_back(c);
+        }
+      }
+    }
+    bool has_conditions = j.contains("conditions") && j["conditions"].is_array() && !j["conditions"].empty();
+    if (!t.has_exit_time && !has_conditions)
+      ctx_.error("a transition without exit time needs at least one condition, or it would never wait");
+    return true;
+  }
+
+  bool condition(const json& j, AnimatorCondition& c) {
+    if (!check_object(j, ctx_, {"parameter", "mode", "threshold"}, "a condition")) return false;
+    std::string name, mode;
+    bool ok = true;
+    if (read_name(j, "parameter", ctx_, name) && (c.parameter = c_.find_parameter(name)) < 0) {
+      auto s = ctx_.at("parameter");
+      ctx_.error("no parameter named '" + name + "'");
+      ok = false;
+    }
+    if (read_name(j, "mode", ctx_, mode)) {
+      auto s = ctx_.at("mode");
+      auto it = std::find_if(std::begin(kModes), std::end(kModes), [&](const ModeName& m) { return mode == m.name; });
+      if (it == std::end(kModes)) {
+        ctx_.error("'" + mode + "' is not a condition mode; expected true, false, set, greater, less, equals or not_equals");
+        ok = false;
+      } else {
+        c.mode = it->mode;
+        if (c.parameter >= 0) {
+          AnimatorParameterType t = c_.parameters[c.parameter].type;
+          if (!mode_fits(c.mode, t)) {
+            ctx_.error("mode '" + mode + "' does not fit " + type_name(t) + " parameter '" + name +
+                       "'; expected " + modes_for(t));
+            ok = false;
+          }
+        }
+      }
+    } else {
+      ok = false;
+    }
+    if (ok) {
+      bool numeric = c.mode != ConditionMode::True && c.mode != ConditionMode::False && c.mode != ConditionMode::Set;
+      if (numeric && !j.contains("threshold")) {
+        ctx_.error("missing \"threshold\" for mode '" + mode + "'");
+      } else if (!numeric && j.contains("threshold")) {
+        auto s = ctx_.at("threshold");
+        ctx_.error("mode '" + mode + "' takes no threshold");
+      } else if (numeric) {
+        auto s = ctx_.at("threshold");
+        FieldCodec<float>::read(c.threshold, j["threshold"], ctx_);
+      }
+    }
+    return ok;
+  }
+
+  void behaviours(const json& j, AnimatorState& s) {
+    if (!j.is_array()) return ctx_.error("expected a list of state behaviours, got " + json_type_name(j));
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      auto scope = ctx_.at(i);
+      const json& e = j[i];
+      if (!check_object(e, ctx_, {"type", "fields"}, "a state behaviour")) continue;
+      std::string type;
+      if (!read_name(e, "type", ctx_, type)) continue;
+      const BehaviourClass* cls = BehaviourRegistry::instance().find(type);
+      if (!cls) {
+        auto t = ctx_.at("type");
+        ctx_.error("unknown state behaviour '" + type + "'");
+        continue;
+      }
+      auto fields = std::make_shared<json>(e.contains("fields") ? e["fields"] : json::object());
+      {
+        // Read into a throwaway instance: the same checks every animator's copy will pass.
+        auto f = ctx_.at("fields");
+        auto probe = cls->create();
+        detail::read_record(cls->record_of(probe.get()), cls->fields, *fields, ctx_);
+        ctx_.run_deferred();  // while the probe lives; state behaviours cannot point into a scene
+      }
+      s.behaviours.push_back({cls, std::move(fields)});
+    }
+  }
+
+  AnimatorController& c_;
+  LoadContext& ctx_;
+};
+
+std::string file_stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+
+// `bullet-train validate` recognises controller files by their "controller" key.
+[[maybe_unused]] const bool kRegistered = [] {
+  register_content_kind({"animator controller",
+                         [](const json& doc) { return doc.is_object() && doc.contains("controller"); },
+                         [](const json& doc, LoadContext& ctx) { read_controller(doc, ctx); }});
+  return true;
+}();
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext& ctx) {
+  const std::size_t faults_before = ctx.errors().size();
+  auto c = std::make_shared<AnimatorController>();
+  c->file = ctx.file();
+  if (!check_object(doc, ctx, {"controller", "parameters", "layers", "clips"}, "an animator controller"))
+    return nullptr;
+  if (read_name(doc, "controller", ctx, c->name) && c->name != file_stem(ctx.file())) {
+    auto s = ctx.at("controller");
+    ctx.error("controller '" + c->name + "' must be in a file named '" + c->name + ".json'");
+  }
+  Reader r(*c, ctx);
+  // Parameters before layers: conditions name them.
+  if (doc.contains("parameters")) {
+    auto s = ctx.at("parameters");
+    r.parameters(doc["parameters"]);
+  }
+  if (!doc.contains("layers")) {
+    ctx.error("missing \"layers\"");
+  } else {
+    auto s = ctx.at("layers");
+    r.layers(doc["layers"]);
+  }
+  if (doc.contains("clips")) {
+    auto s = ctx.at("clips");
+    r.clips(doc["clips"]);
+  }
+  if (ctx.errors().size() != faults_before) return nullptr;
+  return c;
+}
+
+ControllerLoad parse_controller_text(std::string_view text, const std::string& file) {
+  ControllerLoad out;
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    // The library's message already names line and column.
+    std::string what = e.what();
+    auto pos = what.find("parse error");
+    out.errors.push_back(file + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+    return out;
+  }
+  LoadContext ctx(file);
+  out.controller = read_controller(doc, ctx);
+  out.errors = ctx.errors();
+  return out;
+}
+
+ControllerLoad load_controller_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {nullptr, {file.string() + ": cannot be read"}};
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return parse_controller_text(buffer.str(), file.string());
+}
+
+}  // namespace bt
