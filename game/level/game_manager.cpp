@@ -1,0 +1,286 @@
+#include "game/level/game_manager.h"
+
+#include <sstream>
+
+#include "engine/audio/audio_source.h"
+#include "engine/character/third_person_controller.h"
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/render/light.h"
+#include "engine/render/render_system.h"
+#include "engine/render/smooth_follow.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "game/front_end/progress_keys.h"
+#include "game/level/instructions.h"
+#include "game/level/ui_controller.h"
+#include "game/train/track_zones.h"
+#include "game/train/train_engine.h"
+
+namespace game {
+
+BT_REGISTER_COMPONENT(GameManager)
+void GameManager::reflect(bt::ClassBuilder<GameManager>& c) {
+  c.field("minimapCam", &GameManager::minimapCam)
+      .field("player", &GameManager::player)
+      .field("player_Cam", &GameManager::player_Cam)
+      .field("car_Cam", &GameManager::car_Cam)
+      .field("currentCar", &GameManager::currentCar)
+      .field("carControllers", &GameManager::carControllers)
+      .field("Train_hornSound", &GameManager::Train_hornSound)
+      .field("Train_breakSound", &GameManager::Train_breakSound)
+      .field("currentAreaOfBreak", &GameManager::currentAreaOfBreak)
+      .field("uicontroller", &GameManager::uicontroller)
+      .field("turnSlider", &GameManager::turnSlider)
+      .field("audioManager", &GameManager::audioManager)
+      .field("enemiesDefeated", &GameManager::enemiesDefeated)
+      .field("levelEnemies", &GameManager::levelEnemies)
+      .field("cashRequired", &GameManager::cashRequired)
+      .field("cashEarned", &GameManager::cashEarned)
+      .field("HealthConsumed", &GameManager::HealthConsumed)
+      .field("healthRequired", &GameManager::healthRequired)
+      .field("lockpickCount", &GameManager::lockpickCount)
+      .field("lockPickRequired", &GameManager::lockPickRequired)
+      .field("selectedTrain", &GameManager::selectedTrain)
+      .field("currentTrain", &GameManager::currentTrain)
+      .field("PlayerTrains", &GameManager::PlayerTrains)
+      .field("transformation", &GameManager::transformation)
+      .field("TrainEngin", &GameManager::TrainEngin)
+      .field("currentRansformation", &GameManager::currentRansformation)
+      .field("CurrentTrainEngine", &GameManager::CurrentTrainEngine)
+      .field("allKilledComplete", &GameManager::allKilledComplete)
+      .field("directional_Light", &GameManager::directional_Light)
+      .field("graphicsQuality", &GameManager::graphicsQuality)
+      .field("allowPublic_Firing", &GameManager::allowPublic_Firing)
+      .method("TrainEngine", &GameManager::TrainEngine)
+      .method("TrainStoping", &GameManager::TrainStoping)
+      .method("TrainBreak", &GameManager::TrainBreak)
+      .method("TrainFunc", &GameManager::TrainFunc)
+      .method("TrainTurn", &GameManager::TrainTurn)
+      .method("TrainSoundOff", &GameManager::TrainSoundOff)
+      .method("AddCash", &GameManager::AddCash)
+      .method("RemoveCash", &GameManager::RemoveCash)
+      .method("AddLockPick", &GameManager::AddLockPick)
+      .method("RemoveLockPick", &GameManager::RemoveLockPick)
+      .method("EnemyKilled", &GameManager::EnemyKilled)
+      .method("CheckObjectives", &GameManager::CheckObjectives)
+      .method("UseItem", &GameManager::UseItem)
+      .method("LevelComplete", &GameManager::LevelComplete)
+      .method("LevelFailed", &GameManager::LevelFailed)
+      .method("LevelComplete_Direct", &GameManager::LevelComplete_Direct)
+      .method("LevelFailed_Direct", &GameManager::LevelFailed_Direct)
+      .method("PauseGame", &GameManager::PauseGame)
+      .method("LockUnlockPlayerMovement", &GameManager::LockUnlockPlayerMovement)
+      .method("ConversationComplete", &GameManager::ConversationComplete)
+      .method("ConversationUpdate", &GameManager::ConversationUpdate);
+}
+
+namespace {
+template <class T>
+T* at_train(const std::vector<bt::Ref<T>>& list, int train_number) {
+  if (train_number < 1 || train_number > static_cast<int>(list.size())) return nullptr;
+  return list[static_cast<std::size_t>(train_number - 1)].get();
+}
+
+void set_text_of(bt::SceneObject* holder, const std::string& text) {
+  if (!holder) return;
+  if (auto* t = holder->get_component_in_children<bt::Text>(true)) t->set_text(text);
+}
+}  // namespace
+
+std::string GameManager::cash_text(float cash) {
+  std::ostringstream s;
+  s << cash << "$";
+  return s.str();
+}
+
+void GameManager::start() {
+  if (auto* render = world().system<bt::RenderSystem>()) {
+    render->screen().set_resolution(1280, 720, true);
+    render->screen().set_sleep_timeout(bt::Screen::kNeverSleep);
+  }
+  bt::KeyValueStore& store = world().store();
+  selectedTrain = store.get_int(progress::kSelectedTrain, 1);
+  currentTrain = at_train(PlayerTrains, selectedTrain);
+  if (currentTrain) currentTrain->set_active(true);
+  refresh_enemies();
+  currentRansformation = at_train(transformation, selectedTrain);
+  if (currentRansformation) currentRansformation->set_active(true);
+  CurrentTrainEngine = at_train(TrainEngin, selectedTrain);
+  if (CurrentTrainEngine) CurrentTrainEngine->set_active(true);
+  graphicsQuality = store.get_int(progress::kGraphics, 1);
+  if (player_Cam)
+    if (auto* follow = player_Cam->get_component<bt::SmoothFollow>()) {
+      follow->target = currentTrain;
+      follow->distance = 14;
+      follow->height = 6;
+    }
+  cashEarned = kStartCash;
+  refresh_cash();
+  if (world().loaded_scene_index() != 4 && directional_Light)
+    if (auto* light = directional_Light->get_component<bt::Light>()) {
+      if (graphicsQuality == 1) light->shadows = bt::LightShadows::Soft;
+      else if (graphicsQuality == 0) light->shadows = bt::LightShadows::None;
+    }
+}
+
+void GameManager::update() {
+  if (!turnSlider) return;
+  float v = turnSlider->value();
+  if (v == 1.0f) {
+    TrainTurning::isRighttrigger = true;
+    TrainTurning::Islefttrigger = false;
+  } else if (v == 0.0f) {
+    TrainTurning::Islefttrigger = true;
+    TrainTurning::isRighttrigger = false;
+  }
+}
+
+// ---- Train controls ----------------------------------------------------------------------
+
+static game::TrainEngine* engine_of(bt::SceneObject* o) { return o ? o->get_component<game::TrainEngine>() : nullptr; }
+
+void GameManager::TrainEngine() {
+  if (auto* e = engine_of(CurrentTrainEngine.get())) {
+    e->speedUpTheTrainInstance();
+    e->TrainBreak();
+  }
+}
+
+void GameManager::TrainStoping() {
+  if (auto* e = engine_of(CurrentTrainEngine.get())) e->StopTheTrainInstance();
+}
+
+void GameManager::TrainBreak() {
+  if (auto* e = engine_of(CurrentTrainEngine.get())) e->TrainBreak();
+}
+
+void GameManager::TrainFunc() {
+  // The rig's transformation manager answers by name.
+  if (currentRansformation) currentRansformation->send_message("Transformation");
+}
+
+void GameManager::TrainTurn() {
+  if (turnSlider) turnSlider->set_value(0.5f);
+  TrainTurning::isRighttrigger = false;
+  TrainTurning::Islefttrigger = false;
+}
+
+void GameManager::stop_sound(bt::SceneObject* holder) {
+  if (!holder) return;
+  if (auto* a = holder->get_component<bt::AudioSource>()) a->stop();
+}
+
+void GameManager::StopRollingSound() {
+  if (auto* e = engine_of(CurrentTrainEngine.get())) stop_sound(e->_go_ChukakcukSound.get());
+}
+
+void GameManager::StopBrakeSound() { stop_sound(Train_breakSound.get()); }
+
+void GameManager::TrainSoundOff() {
+  StopRollingSound();
+  stop_sound(Train_hornSound.get());
+  stop_sound(Train_breakSound.get());
+}
+
+// ---- Counters ----------------------------------------------------------------------------
+
+void GameManager::refresh_cash() {
+  if (uicontroller) set_text_of(uicontroller->cash_text_UI.get(), cash_text(cashEarned));
+}
+
+void GameManager::refresh_enemies() {
+  if (uicontroller)
+    set_text_of(uicontroller->people_text_UI.get(),
+                std::to_string(enemiesDefeated) + " / " + std::to_string(levelEnemies));
+}
+
+void GameManager::AddCash(float amount) {
+  if (cashEarned > kCashCap) return;  // tested before adding, so cash may end above the cap
+  if (!audioManager.empty() && audioManager[0]) audioManager[0]->play();
+  cashEarned += amount;
+  refresh_cash();
+  world().store().set_float(progress::kCashEarned, cashEarned);
+  CheckObjectives();
+}
+
+void GameManager::RemoveCash(float amount) {
+  if (cashEarned <= 0) return;
+  cashEarned -= amount;
+  refresh_cash();
+  world().store().set_float(progress::kCashEarned, cashEarned);
+}
+
+void GameManager::AddLockPick(int amount) {
+  if (lockpickCount >= kLockPickCap) return;
+  lockpickCount += amount;
+  if (uicontroller) set_text_of(uicontroller->lockPick_Count_UI.get(), std::to_string(lockpickCount));
+}
+
+void GameManager::RemoveLockPick(int amount) {
+  if (lockpickCount < 1) return;
+  lockpickCount -= amount;
+  if (uicontroller) set_text_of(uicontroller->lockPick_Count_UI.get(), std::to_string(lockpickCount));
+}
+
+void GameManager::EnemyKilled() {
+  ++enemiesDefeated;
+  refresh_enemies();
+  CheckObjectives();
+}
+
+void GameManager::CheckObjectives() {
+  if (allKilledComplete && enemiesDefeated == levelEnemies) start_routine("LevelComplete", 1);
+}
+
+void GameManager::UseItem() {
+  // Shop items set currentItem while the player stands in their buy zone; levels without a shop
+  // never have one.
+}
+
+// ---- Level end ---------------------------------------------------------------------------
+
+void GameManager::set_player_time_scale(int value) {
+  if (!player) return;
+  if (auto* c = player->get_component<bt::vThirdPersonController>()) c->PauseGame(value);
+}
+
+bt::Routine GameManager::LevelComplete(int delay) {
+  co_await bt::wait_seconds(delay);
+  set_player_time_scale(0);
+  TrainSoundOff();
+  stop_sound(Train_hornSound.get());
+  stop_sound(Train_breakSound.get());
+  if (uicontroller) uicontroller->LevelComplete();
+}
+
+bt::Routine GameManager::LevelFailed(int delay) {
+  co_await bt::wait_seconds(delay);
+  world().time().time_scale = 0;
+  TrainSoundOff();
+  stop_sound(Train_hornSound.get());
+  stop_sound(Train_breakSound.get());
+  if (player) set_player_time_scale(0);
+  else world().time().time_scale = 0;
+  if (uicontroller) uicontroller->LevelFailed();
+}
+
+void GameManager::LevelComplete_Direct(int delay) { start_routine("LevelComplete", delay); }
+void GameManager::LevelFailed_Direct(int delay) { start_routine("LevelFailed", delay); }
+
+void GameManager::PauseGame(int val) { set_player_time_scale(val); }
+
+void GameManager::LockUnlockPlayerMovement(bool val) {
+  if (!player) return;
+  if (auto* c = player->get_component<bt::vThirdPersonController>()) c->lockMovement = val;
+}
+
+void GameManager::ConversationComplete() {
+  if (currentAreaOfBreak) currentAreaOfBreak->ConversationCompleted_OK();
+}
+
+void GameManager::ConversationUpdate() {
+  if (currentAreaOfBreak) currentAreaOfBreak->UpdatePointText();
+}
+
+}  // namespace game
