@@ -1,0 +1,42 @@
+#include "engine/nav/ai_character_control.h"
+
+#include "engine/core/reflection.h"
+#include "engine/nav/nav_mesh_agent.h"
+#include "engine/nav/third_person_character.h"
+
+namespace bt {
+
+BT_REGISTER_COMPONENT(AICharacterControl)
+
+void AICharacterControl::reflect(ClassBuilder<AICharacterControl>& c) {
+  c.field("agent", &AICharacterControl::agent)
+      .field("character", &AICharacterControl::character)
+      .field("target", &AICharacterControl::target)
+      .method("set_target", &AICharacterControl::set_target);
+}
+
+void AICharacterControl::start() {
+  if (!agent) agent = get_component_in_children<NavMeshAgent>();
+  if (!character) character = get_component<ThirdPersonCharacter>();
+  // The agent places the character; the character turns itself.
+  if (agent) {
+    agent->update_rotation = false;
+    agent->update_position = true;
+  }
+}
+
+void AICharacterControl::fixed_update() {
+  NavMeshAgent* a = agent.get();
+  if (!a) return;
+  if (SceneObject* t = target.get()) {
+    a->set_destination(t->transform().position());
+  } else if (a->has_destination()) {
+    a->reset_path();
+  }
+  ThirdPersonCharacter* c = character.get();
+  if (!c) return;
+  bool walking = a->has_destination() && a->remaining_distance() > a->stopping_distance;
+  c->move(walking ? a->desired_velocity() : Vec3{});
+}
+
+}  // namespace bt

@@ -1,0 +1,210 @@
+// Agents on the mesh: reaching a destination round an obstacle, stopping, leaving the crowd,
+// warping, and joining a mesh built after them.
+#include "engine/nav/nav_mesh_agent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/nav/nav_test_level.h"
+#include "engine/nav/navigation_system.h"
+
+namespace bt {
+namespace {
+
+class NavAgentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    nav.set_geometry_source([](World&) { return test::floor_with_wall(); });
+    ASSERT_TRUE(nav.rebuild(world)) << nav.last_error();
+  }
+  NavMeshAgent& make_agent(Vec3 at, float stopping = 0) {
+    SceneObject& o = world.create_object("Agent" + std::to_string(++made_));
+    o.transform().set_position(at);
+    auto& a = o.add_component<NavMeshAgent>();
+    a.stopping_distance = stopping;
+    return a;
+  }
+  void run(double seconds) {
+    for (long i = std::lround(seconds * 60); i > 0; --i) world.run_frame(1.0f / 60);
+  }
+  World world;
+  NavigationSystem& nav = NavigationSystem::install(world);
+  int made_ = 0;
+};
+
+TEST_F(NavAgentTest, ReachesItsDestinationRoundTheWall) {
+  NavMeshAgent& a = make_agent({-10, 0, 0}, 1.5f);
+  const Vec3 goal{10, 0, 0};
+  ASSERT_TRUE(a.set_destination(goal));
+  // Known at once, before the crowd has planned anything: the way round, not the straight line.
+  float first = a.remaining_distance();
+  EXPECT_NEAR(first, 2 * std::sqrt(9.0f * 9 + 8.5f * 8.5f) + 2, 0.3f);
+
+  float last = first;
+  bool crossed_wall = false;
+  for (int step = 0; step < 20 * 50; ++step) {
+    world.run_frame(0.02f);
+    float r = a.remaining_distance();
+    EXPECT_LE(r, last + 0.05f) << "the way left only shrinks, step " << step;
+    last = r;
+    Vec3 p = a.transform().position();
+    if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+    EXPECT_NEAR(p.y, 0, 0.25f) << "on the floor";
+  }
+  EXPECT_FALSE(crossed_wall);
+  EXPECT_NEAR(a.remaining_distance(), a.stopping_distance, 0.1f);
+  EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.15f);
+  EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+  EXPECT_TRUE(a.has_destination());
+}
+
+TEST_F(NavAgentTest, TopSpeedAndTurningFollowTheSettings) {
+  NavMeshAgent& a = make_agent({-15, 0, -15});
+  a.speed = 2;
+  a.set_destination({15, 0, -15});
+  run(2);
+  EXPECT_NEAR(a.velocity().magnitude(), 2, 0.05f);
+  EXPECT_NEAR(a.desired_velocity().magnitude(), 2, 0.05f);
+  EXPECT_GT(a.transform().forward().x, 0.99f) << "turned to face the way it walks";
+}
+
+TEST_F(NavAgentTest, StoppedAgentHoldsItsPathAndGoesOnWhenReleased) {
+  NavMeshAgent& a = make_agent({-15, 0, -15});
+  a.set_destination({15, 0, -15});
+  run(1);
+  a.is_stopped = true;
+  run(1.5);
+  Vec3 held = a.transform().position();
+  run(1);
+  EXPECT_LT(distance(a.transform().position(), held), 0.01f);
+  a.is_stopped = false;
+  run(1);
+  EXPECT_GT(a.transform().position().x, held.x + 1);
+}
+
+TEST_F(NavAgentTest, DisabledAgentStopsAndLeavesTheCrowd) {
+  NavMeshAgent& a = make_agent({-15, 0, -15});
+  NavMeshAgent& b = make_agent({-15, 0, 15});
+  a.set_destination({15, 0, -15});
+  b.set_destination({15, 0, 15});
+  run(1);
+  EXPECT_EQ(nav.agent_count(), 2);
+  a.set_enabled(false);
+  EXPECT_EQ(nav.agent_count(), 1);
+  EXPECT_FALSE(a.is_on_nav_mesh());
+  EXPECT_FALSE(a.has_destination());
+  EXPECT_EQ(a.velocity(), Vec3{});
+  Vec3 held = a.transform().position();
+  run(1);
+  EXPECT_EQ(a.transform().position(), held);
+  a.set_enabled(true);  // back where it stands, with nowhere to go
+  run(0.5);
+  EXPECT_TRUE(a.is_on_nav_mesh());
+  EXPECT_LT(distance(a.transform().position(), held), 0.05f);
+}
+
+TEST_F(NavAgentTest, WarpAndOutsideMovesKeepTheDestination) {
+  NavMeshAgent& a = make_agent({-15, 0, -15});
+  a.set_destination({15, 0, -15});
+  run(0.5);
+  ASSERT_TRUE(a.warp({5, 1.5f, -15}));
+  EXPECT_NEAR(a.transform().position().y, 0, 0.25f) << "put on the mesh below";
+  EXPECT_NEAR(a.transform().position().x, 5, 1e-3f);
+  EXPECT_NEAR(a.remaining_distance(), 10, 0.2f);
+  // A script moves the object: the agent goes on from there.
+  a.transform().set_position({8, 0, -15});
+  run(0.1);
+  EXPECT_GT(a.transform().position().x, 8);
+  EXPECT_LT(a.remaining_distance(), 7.01f);
+  EXPECT_FALSE(a.warp({100, 0, 100})) << "no mesh there";
+}
+
+TEST_F(NavAgentTest, DestinationFarFromTheMeshCannotBeReached) {
+  NavMeshAgent& a = make_agent({-15, 0, -15});
+  EXPECT_FALSE(a.set_destination({0, 0, 200}));
+  EXPECT_TRUE(std::isinf(a.remaining_distance()));
+  run(1);
+  Vec3 p = a.transform().position();
+  EXPECT_LT(distance({p.x, 0, p.z}, {-15, 0, -15}), 1e-3f);
+  EXPECT_NEAR(p.y, 0, 0.1f) << "on the mesh, within a voxel of the floor";
+  a.reset_path();
+  EXPECT_EQ(a.remaining_distance(), 0);
+}
+
+TEST_F(NavAgentTest, AgentsJoinAMeshBuiltAfterThemAndTheCrowdGrows) {
+  World w;
+  NavigationSystem& later = NavigationSystem::install(w);
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 100; ++i) {
+    SceneObject& o = w.create_object("A" + std::to_string(i));
+    o.transform().set_position({-18.0f + (i % 10) * 1.5f, 0.5f, -18.0f + (i / 10) * 1.5f});
+    agents.push_back(&o.add_component<NavMeshAgent>());
+    agents.back()->set_destination({15, 0, 15});  // remembered until the agent is on a mesh
+  }
+  w.run_frame(0.02f);
+  EXPECT_EQ(later.agent_count(), 0);
+  later.set_geometry_source([](World&) { return test::floor_with_wall(); });
+  ASSERT_TRUE(later.rebuild(w));
+  EXPECT_EQ(later.agent_count(), 100) << "64 places at first: the crowd doubled";
+  float before = 0, after = 0;
+  for (NavMeshAgent* a : agents) before += a->remaining_distance() / agents.size();
+  for (int i = 0; i < 100; ++i) w.run_frame(0.02f);
+  for (NavMeshAgent* a : agents) after += a->remaining_distance() / agents.size();
+  EXPECT_LT(after, before - 3) << "the crowd is on its way (those behind wait their turn)";
+}
+
+TEST(NavigationSystem, BuildsTheMeshWhenASceneLoads) {
+  World w;
+  NavigationSystem& nav = NavigationSystem::install(w);
+  int calls = 0;
+  nav.set_geometry_source([&](World&) {
+    ++calls;
+    return test::floor_with_wall();
+  });
+  w.set_scene_loader([](World& world, int) {
+    SceneObject& o = world.create_object("Walker");
+    o.transform().set_position({-10, 0, 0});
+    o.add_component<NavMeshAgent>();
+  });
+  w.load_scene_now(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(nav.nav_mesh().empty());
+  EXPECT_EQ(nav.agent_count(), 1);
+}
+
+TEST(NavigationSystem, LevelWithoutAgentsIsBuiltWhenTheFirstOneAppears) {
+  World w;
+  NavigationSystem& nav = NavigationSystem::install(w);
+  int calls = 0;
+  nav.set_geometry_source([&](World&) {
+    ++calls;
+    return test::floor_with_wall();
+  });
+  w.load_scene_now(2);
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(nav.nav_mesh().empty());
+  w.run_frame(0.02f);
+  SceneObject& o = w.create_object("Pedestrian");  // spawned later, as pooled pedestrians are
+  o.transform().set_position({-10, 0, 0});
+  auto& a = o.add_component<NavMeshAgent>();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(a.is_on_nav_mesh());
+  w.load_scene_now(3);  // a new level: the old mesh goes with it
+  EXPECT_TRUE(nav.nav_mesh().empty());
+}
+
+TEST_F(NavAgentTest, WithoutAMeshAgentsStand) {
+  NavigationSystem& empty = nav;
+  EXPECT_FALSE(empty.build({}));
+  EXPECT_NE(empty.last_error().find("no triangles"), std::string::npos);
+  NavMeshAgent& a = make_agent({0, 0, 10});
+  EXPECT_FALSE(a.set_destination({5, 0, 10}));
+  run(1);
+  EXPECT_EQ(a.transform().position(), (Vec3{0, 0, 10}));
+  EXPECT_FALSE(a.is_on_nav_mesh());
+}
+
+}  // namespace
+}  // namespace bt
