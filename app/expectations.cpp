@@ -1,0 +1,86 @@
+#include "app/expectations.h"
+
+#include <sstream>
+
+#include "engine/core/world.h"
+#include "engine/ui/panel_animation.h"
+
+namespace bt::app {
+
+namespace {
+std::string joined(const std::vector<std::string>& words, std::size_t from) {
+  std::string s;
+  for (std::size_t i = from; i < words.size(); ++i) s += (i > from ? " " : "") + words[i];
+  return s;
+}
+
+SceneObject* find_any(World& world, const std::string& name) {
+  if (SceneObject* o = world.find(name)) return o;
+  for (const auto& o : world.objects())
+    if (!o->destroy_pending() && (o->name() == name || o->path() == name)) return o.get();
+  return nullptr;
+}
+
+std::string stored_text(World& world, const std::string& key, const std::string& like) {
+  // Compare in the type the expected value is written in.
+  KeyValueStore& store = world.store();
+  if (like.find_first_not_of("-0123456789") == std::string::npos) return std::to_string(store.get_int(key));
+  if (like.find_first_not_of("-0123456789.e") == std::string::npos) {
+    std::ostringstream s;
+    s << store.get_float(key);
+    return s.str();
+  }
+  return store.get_string(key);
+}
+}  // namespace
+
+std::vector<std::string> check_expectation_forms(const std::vector<InputExpectation>& expectations) {
+  std::vector<std::string> faults;
+  for (const auto& e : expectations) {
+    std::size_t n = e.words.size();
+    bool ok = (e.kind == "panel" && n == 2 && (e.words[1] == "open" || e.words[1] == "closed")) ||
+              ((e.kind == "active" || e.kind == "inactive") && n == 1) || (e.kind == "store" && n == 2) ||
+              (e.kind == "scene" && n == 1 && e.words[0].find_first_not_of("0123456789") == std::string::npos) ||
+              (e.kind == "trace" && n >= 2);
+    if (!ok)
+      faults.push_back(e.place + ": expect " + e.kind +
+                       ": expected one of: panel <object> open|closed, active <object>, inactive <object>, "
+                       "store <key> <value>, scene <index>, trace <kind> <text>");
+  }
+  return faults;
+}
+
+std::optional<std::string> check_expectation(World& world, const InputExpectation& e) {
+  const auto& w = e.words;
+  if (e.kind == "panel") {
+    SceneObject* o = find_any(world, w[0]);
+    bool open = o && o->active_in_hierarchy();
+    if (open && o)
+      if (auto* p = o->get_component<PanelAnimation>()) open = p->is_open();
+    if (open == (w[1] == "open")) return std::nullopt;
+    return "panel " + w[0] + " is " + (open ? "open" : "not open");
+  }
+  if (e.kind == "active" || e.kind == "inactive") {
+    SceneObject* o = find_any(world, w[0]);
+    bool active = o && o->active_in_hierarchy();
+    if (active == (e.kind == "active")) return std::nullopt;
+    return w[0] + (active ? " is active" : " is not active");
+  }
+  if (e.kind == "store") {
+    std::string got = stored_text(world, w[0], w[1]);
+    if (got == w[1]) return std::nullopt;
+    return "\"" + w[0] + "\" is " + got + ", not " + w[1];
+  }
+  if (e.kind == "scene") {
+    if (std::to_string(world.loaded_scene_index()) == w[0] && !world.scene_load_pending()) return std::nullopt;
+    return "scene " + std::to_string(world.loaded_scene_index()) + " is loaded, not " + w[0];
+  }
+  if (e.kind == "trace") {
+    std::string text = joined(w, 1);
+    if (world.trace().contains(w[0], text)) return std::nullopt;
+    return "no " + w[0] + " entry with \"" + text + "\"";
+  }
+  return "unknown expectation " + e.kind;
+}
+
+}  // namespace bt::app

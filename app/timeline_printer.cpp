@@ -1,0 +1,58 @@
+#include "app/timeline_printer.h"
+
+namespace bt::app {
+
+namespace {
+std::string text_owner(const TraceEntry& e) {
+  if (e.kind != "text") return {};
+  if (e.data.contains("object") && e.data["object"].is_string()) return e.data["object"].get<std::string>();
+  auto space = e.text.find(' ');
+  return e.text.substr(0, space);
+}
+}  // namespace
+
+void TimelinePrinter::header(const std::string& line) {
+  if (json_) out_ << nlohmann::json{{"kind", "run"}, {"text", line}}.dump() << "\n";
+  else out_ << line << "\n";
+}
+
+void TimelinePrinter::emit(const TraceEntry& e) {
+  if (json_) out_ << Trace::to_json(e).dump() << "\n";
+  else out_ << Trace::format(e) << "\n";
+}
+
+void TimelinePrinter::add(const TraceEntry& e) {
+  if (json_) return emit(e);
+  std::string owner = text_owner(e);
+  if (!owner.empty()) {
+    // A newer text of the same object replaces one that had not settled yet.
+    for (auto it = held_.begin(); it != held_.end(); ++it)
+      if (text_owner(*it) == owner) {
+        held_.erase(it);
+        break;
+      }
+  }
+  held_.push_back(e);
+}
+
+void TimelinePrinter::tick(double real_time) {
+  while (!held_.empty() && real_time - held_.front().real_time >= kSettle) {
+    emit(held_.front());
+    held_.pop_front();
+  }
+}
+
+void TimelinePrinter::flush() {
+  for (const auto& e : held_) emit(e);
+  held_.clear();
+  out_.flush();
+}
+
+void TimelinePrinter::summary(const std::string& line) {
+  flush();
+  if (json_) out_ << nlohmann::json{{"kind", "summary"}, {"text", line}}.dump() << "\n";
+  else out_ << line << "\n";
+  out_.flush();
+}
+
+}  // namespace bt::app
