@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/assets.h"
 #include "engine/core/class_info.h"
@@ -265,6 +266,14 @@ SceneObject* World::find(std::string_view name_or_path) const {
   return nullptr;
 }
 
+Component* World::find_component(std::string_view class_name, bool include_inactive) const {
+  for (const auto& o : objects_) {
+    if (o->destroy_pending_ || (!include_inactive && !o->active_in_hierarchy_)) continue;
+    if (Component* c = o->get_component(class_name)) return c;
+  }
+  return nullptr;
+}
+
 SceneObject* World::find_with_tag(std::string_view tag) const {
   for (const auto& o : objects_)
     if (o->active_in_hierarchy_ && !o->destroy_pending_ && o->tag_ == tag) return o.get();
@@ -341,8 +350,13 @@ void World::run_pending_starts() {
 }
 
 void World::fixed_steps() {
-  while (fixed_accumulator_ + 1e-9 >= Time::kFixedDelta) {
+  // Frame lengths arrive as floats (0.02f is a little less than 0.02): a remainder within
+  // rounding of a step counts as a step, and one within rounding of zero as zero, so that
+  // frames one step long give one step each instead of now and then none.
+  constexpr double kRounding = 1e-7;
+  while (fixed_accumulator_ + kRounding >= Time::kFixedDelta) {
     fixed_accumulator_ -= Time::kFixedDelta;
+    if (std::fabs(fixed_accumulator_) < kRounding) fixed_accumulator_ = 0;
     time_.in_fixed_step = true;
     time_.fixed_time += Time::kFixedDelta;
     each_live_component([](Component& c) { c.fixed_update(); });

@@ -1,0 +1,54 @@
+// Cost of one physics step with trains rolling on groove track: 1 and 20 trains (one car,
+// two bogies, eight wheels: eleven bodies and ten hinges each) on a loop of 240 pieces, each
+// driven by torque on its wheels to hold 15 units/s.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/testing/track_builder.h"
+
+namespace bt {
+namespace {
+
+class BenchWheelDrive : public Component {
+  BT_COMPONENT(BenchWheelDrive, Component)
+ public:
+  Rigidbody* car = nullptr;
+  void fixed_update() override {
+    float v = car ? car->velocity().magnitude() : 0;
+    float torque = std::clamp((15 - v) * 1000, -800.0f, 800.0f);
+    if (auto* rb = get_component<Rigidbody>()) rb->add_relative_torque({torque, 0, 0}, ForceMode::Force);
+  }
+};
+BT_REGISTER_COMPONENT(BenchWheelDrive)
+void BenchWheelDrive::reflect(ClassBuilder<BenchWheelDrive>&) {}
+
+void BM_PhysicsStepWithTrains(benchmark::State& state) {
+  const int trains = static_cast<int>(state.range(0));
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+  physics.ignore_layer_collision(0, track::kWheelLayer, true);
+  track::TrackBuilder builder(world, physics);
+  track::Section loop = builder.loop(150);  // 942 units round
+  const float round = track::length_of(loop.centre_line);
+  std::vector<Rigidbody*> wheels;
+  for (int i = 0; i < trains; ++i) {
+    track::Train t = track::build_train(world, loop.centre_line, round * (i + 0.5f) / trains, {}, "Train" + std::to_string(i));
+    for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
+    wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
+  }
+  for (int i = 0; i < 300; ++i) world.run_frame(0.02f);  // up to speed
+  for (auto _ : state) world.run_frame(0.02f);            // one physics step per frame
+  state.counters["bodies"] = static_cast<double>(trains * 11);
+  state.counters["pairs"] = physics.touching_pair_count();
+  int off = 0;  // wheels out of their grooves at the end: 0 when the run is a fair one
+  for (Rigidbody* w : wheels)
+    if (std::fabs(track::rail_offset(w->transform().position(), loop.centre_line).vertical) > 0.1f) ++off;
+  state.counters["off_rails"] = off;
+}
+BENCHMARK(BM_PhysicsStepWithTrains)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace bt

@@ -1,0 +1,103 @@
+#pragma once
+// Internal to the physics module: what the physics world keeps in Bullet for each component,
+// and the conversions between our math and Bullet's. Only the module's .cpp files include it.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+
+namespace bt {
+class PhysicsWorld;
+class HingeJoint;
+}  // namespace bt
+
+namespace bt::physics_detail {
+
+inline btVector3 to_bt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline Vec3 to_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat to_quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform make_transform(Vec3 p, Quat q) { return btTransform(to_bt(q), to_bt(p)); }
+
+enum class ObjectKind { Collider = 1, Body = 2 };
+
+// The user pointer of every Bullet collision object we make: what the broadphase filter,
+// the contact reports and the queries need to know of it.
+struct ObjectInfo {
+  ObjectKind kind = ObjectKind::Collider;
+  int layer = 0;
+  Rigidbody* body = nullptr;     // Body: the body; Collider: the body a trigger rides on
+  Collider* collider = nullptr;  // Collider: the collider
+  bool trigger = false;
+};
+
+inline const ObjectInfo* info_of(const btCollisionObject* o) {
+  return o ? static_cast<const ObjectInfo*>(o->getUserPointer()) : nullptr;
+}
+
+struct ColliderState {
+  PhysicsWorld* world = nullptr;
+  std::uint32_t serial = 0;
+  // As built.
+  bool built = false;
+  bool hull = false;  // triangle surfaces built as hulls, for a dynamic body
+  std::uint64_t signature = 0;
+  Vec3 scale;
+  bool trigger = false;
+  bool seamless = false;
+  float friction = 0;
+  std::vector<ShapePart> parts;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // one per part, user pointer = collider
+  // Standalone (static, or a trigger): its own collision object.
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionObject> object;
+  bool in_world = false;
+  ObjectInfo info;
+  // The body it belongs to (member of the body's shape, or a trigger riding on it).
+  Rigidbody* body = nullptr;
+  bool member = false;
+  bool placed = false;  // attached: in its body's shape, or standing on its own
+  btTransform rel = btTransform::getIdentity();  // its object's pose in the body's frame
+  std::uint64_t chain = 0;  // transforms from its object up to the body (or the root)
+};
+
+struct BodyState {
+  PhysicsWorld* world = nullptr;
+  std::uint32_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  ObjectInfo info;
+  std::vector<Collider*> members;  // in compound order
+  std::vector<Collider*> riders;   // triggers that ride on it
+  bool in_world = false;
+  bool dirty = true;  // shape and mass to rebuild
+  bool built_once = false;
+  // As Bullet has it.
+  bool kinematic = false;
+  float mass = 0;
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  Vec3 inertia_setting;
+  bool gravity = true;
+  std::uint64_t chain = 0;
+  int depth = 0;
+  Vec3 pre_step_velocity;
+};
+
+struct JointState {
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btHingeConstraint> constraint;
+  Rigidbody* a = nullptr;
+  Rigidbody* b = nullptr;
+};
+
+// Registers the contact callbacks that make seamless colliders smooth (contact_shaping.cpp).
+void install_contact_shaping();
+
+}  // namespace bt::physics_detail

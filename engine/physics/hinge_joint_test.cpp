@@ -1,0 +1,92 @@
+// Hinges between bodies and to the world: they turn about their axis only, and go away.
+#include "engine/physics/hinge_joint.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+
+namespace bt {
+namespace {
+
+class HingeJointTest : public ::testing::Test {
+ protected:
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) world.run_frame(0.02f);
+  }
+  // A 2-unit rod hanging along -x from a hinge at its top end, about the z axis.
+  Rigidbody& rod(Vec3 pivot) {
+    SceneObject& o = world.create_object("Rod");
+    o.transform().set_position(pivot + Vec3{1, 0, 0});
+    o.add_component<BoxCollider>().size = {2, 0.1f, 0.1f};
+    Rigidbody& rb = o.add_component<Rigidbody>();
+    HingeJoint& h = o.add_component<HingeJoint>();
+    h.anchor = {-1, 0, 0};
+    h.axis = {0, 0, 1};
+    return rb;
+  }
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+};
+
+TEST_F(HingeJointTest, APendulumSwingsInItsPlaneAboutTheAnchor) {
+  Rigidbody& rb = rod({0, 5, 0});
+  steps(1);
+  EXPECT_TRUE(rb.object().get_component<HingeJoint>()->is_connected());
+  float lowest = 10;
+  for (int i = 0; i < 100; ++i) {
+    steps(1);
+    Vec3 p = rb.transform().position();
+    EXPECT_NEAR(distance(p, {0, 5, 0}), 1, 0.02f);
+    EXPECT_NEAR(p.z, 0, 1e-3f);
+    lowest = std::min(lowest, p.y);
+  }
+  EXPECT_LT(lowest, 4.05f) << "it swung down through the bottom";
+}
+
+TEST_F(HingeJointTest, DestroyingTheHingeLetsGo) {
+  Rigidbody& rb = rod({0, 5, 0});
+  steps(10);
+  world.destroy(*rb.object().get_component<HingeJoint>());
+  steps(50);
+  EXPECT_LT(rb.transform().position().y, 0);
+}
+
+TEST_F(HingeJointTest, BodiesOnAHingeMoveTogetherAndDoNotCollide) {
+  SceneObject& frame = world.create_object("Frame");
+  frame.add_component<BoxCollider>().size = {2, 0.5f, 2};
+  Rigidbody& carrier = frame.add_component<Rigidbody>();
+  carrier.use_gravity = false;
+  SceneObject& wheel = world.create_object("Wheel", &frame);
+  wheel.transform().set_local_position({0.9f, 0, 0});  // overlaps the frame: joined, no push
+  wheel.add_component<BoxCollider>().size = {0.5f, 1, 1};
+  Rigidbody& spinner = wheel.add_component<Rigidbody>();
+  spinner.use_gravity = false;
+  spinner.angular_drag = 0;
+  HingeJoint& h = wheel.add_component<HingeJoint>();
+  h.connected_body = &carrier;
+  h.axis = {1, 0, 0};
+  carrier.set_velocity({0, 0, 2});
+  spinner.set_velocity({0, 0, 2});
+  spinner.set_angular_velocity({3, 0, 0});
+  steps(50);
+  EXPECT_NEAR(frame.transform().position().z, 2, 0.05f);
+  EXPECT_NEAR(wheel.transform().position().z, 2, 0.05f);
+  EXPECT_NEAR(distance(wheel.transform().position(), frame.transform().position()), 0.9f, 0.01f);
+  EXPECT_GT(std::fabs(spinner.angular_velocity().x), 1) << "it keeps spinning about the hinge";
+}
+
+TEST_F(HingeJointTest, AHingeBeyondItsBreakForceBreaksAndIsRemoved) {
+  Rigidbody& rb = rod({0, 5, 0});
+  rb.mass = 10;
+  rb.object().get_component<HingeJoint>()->break_force = 1;  // far below the rod's weight
+  steps(3);
+  EXPECT_EQ(rb.object().get_component<HingeJoint>(), nullptr);
+  steps(50);
+  EXPECT_LT(rb.transform().position().y, 0);
+}
+
+}  // namespace
+}  // namespace bt

@@ -1,0 +1,1100 @@
+#include "engine/physics/physics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/world.h"
+#include "engine/physics/bullet_state.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/rigidbody.h"
+
+namespace bt {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kTouching = 0.01f;          // contact points this close count as touching
+constexpr float kFarRay = 1.0e5f;           // stands in for an unlimited ray
+constexpr int kContactsPerCollision = 4;
+
+// Contacts and trigger overlaps only between layers the matrix allows, never between two
+// static colliders, and never within one body.
+struct LayerFilter final : btOverlapFilterCallback {
+  const std::array<std::uint32_t, 32>* masks = nullptr;
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const ObjectInfo* a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
+    const ObjectInfo* b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return false;
+    if (!((*masks)[a->layer] & (1u << b->layer))) return false;
+    if (!a->body && !b->body) return false;
+    return a->body != b->body;
+  }
+};
+
+// Shape and inertia of a part for the mass of a body.
+float part_volume(const ShapePart& p) {
+  switch (p.kind) {
+    case ShapePart::Kind::Box: return 8 * p.half_extents.x * p.half_extents.y * p.half_extents.z;
+    case ShapePart::Kind::Sphere: return 4.0f / 3 * kPi * p.radius * p.radius * p.radius;
+    case ShapePart::Kind::Capsule:
+      return kPi * p.radius * p.radius * p.height + 4.0f / 3 * kPi * p.radius * p.radius * p.radius;
+    default: return 0;
+  }
+}
+
+std::uint64_t chain_of(const SceneObject& o, const SceneObject* stop) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const SceneObject* p = &o; p && p != stop; p = p->parent())
+    h = mix(mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))),
+            static_cast<std::uint64_t>(p->transform().version()));
+  return h;
+}
+
+btTransform pose_of(const SceneObject& o) {
+  return make_transform(o.transform().position(), o.transform().rotation());
+}
+
+int depth_of(const SceneObject& o) {
+  int d = 0;
+  for (const SceneObject* p = o.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+// Closest ray hit that honours layer masks and the trigger choice, and remembers which
+// part of a compound it hit.
+struct RayQuery final : btCollisionWorld::ClosestRayResultCallback {
+  RayQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers)
+      : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectInfo* i = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(r, normal_in_world);
+  }
+  std::uint32_t mask;
+  bool triggers;
+  int part = -1;
+};
+
+struct SweepQuery final : btCollisionWorld::ClosestConvexResultCallback {
+  SweepQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers)
+      : ClosestConvexResultCallback(from, to), mask(mask), triggers(triggers) {}
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const ObjectInfo* i = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
+    if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
+    part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestConvexResultCallback::addSingleResult(r, normal_in_world);
+  }
+  std::uint32_t mask;
+  bool triggers;
+  int part = -1;
+};
+
+}  // namespace
+
+// A triangle surface shared by every collider that uses the same mesh.
+struct MeshSurface {
+  std::shared_ptr<const MeshData> data;
+  std::unique_ptr<btTriangleIndexVertexArray> arrays;
+  std::unique_ptr<btBvhTriangleMeshShape> shape;
+};
+
+struct PhysicsWorld::Impl {
+  explicit Impl(World& w, PhysicsWorld& s) : world(w), self(s) {
+    install_contact_shaping();
+    box_sphere.m_swapped = true;
+    // The default dispatcher meets spheres and boxes with its general convex test; the exact
+    // one keeps wheels steady in their grooves.
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphere_box);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &box_sphere);
+    masks.fill(0xffffffffu);
+    filter.masks = &masks;
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+    dynamics.setGravity(btVector3(0, -9.81f, 0));
+    dynamics.getSolverInfo().m_numIterations = 10;
+    // Static colliders keep their bounds until we move them.
+    dynamics.setForceUpdateAllAabbs(false);
+  }
+
+  // Components that outlive the system (a World's teardown frees systems last, but a test
+  // may drop a system first) are cut loose before Bullet goes.
+  void shutdown() {
+    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) self.remove(*j);
+    for (Collider* c : std::vector<Collider*>(colliders)) self.remove(*c);
+    for (Rigidbody* b : std::vector<Rigidbody*>(bodies)) self.remove(*b);
+  }
+
+  World& world;
+  PhysicsWorld& self;
+  // Declared in the order Bullet needs them built; torn down in reverse.
+  std::array<std::uint32_t, 32> masks{};
+  LayerFilter filter;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
+  btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+
+  MeshLibrary meshes;
+  std::map<const MeshData*, MeshSurface> surfaces;
+  std::vector<std::string> errors;
+
+  std::vector<Collider*> colliders;
+  std::vector<Rigidbody*> bodies;  // parents before children once sorted
+  std::vector<HingeJoint*> joints;
+  std::unordered_map<std::uint32_t, Collider*> live;  // serial -> registered collider
+  std::uint32_t next_serial = 1;
+  bool structure_dirty = true;
+  bool order_dirty = true;
+
+  // Touching pairs of the last step, by the serials of their colliders (lower first).
+  struct Pair {
+    Collider* a;
+    Collider* b;
+    bool trigger;
+  };
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Pair> pairs;
+  std::int64_t steps = 0;
+
+  // ---- Shapes ---------------------------------------------------------------------------------
+
+  btBvhTriangleMeshShape* surface_of(const std::shared_ptr<const MeshData>& data) {
+    auto& s = surfaces[data.get()];
+    if (!s.shape) {
+      s.data = data;
+      s.arrays = std::make_unique<btTriangleIndexVertexArray>(
+          static_cast<int>(data->triangles.size() / 3), const_cast<int*>(data->triangles.data()), 3 * sizeof(int),
+          static_cast<int>(data->vertices.size()), const_cast<btScalar*>(&data->vertices.data()->x), sizeof(Vec3));
+      s.shape = std::make_unique<btBvhTriangleMeshShape>(s.arrays.get(), true);
+    }
+    return s.shape.get();
+  }
+
+  std::unique_ptr<btCollisionShape> make_shape(const ShapePart& p, bool on_dynamic_body) {
+    switch (p.kind) {
+      case ShapePart::Kind::Box: {
+        btVector3 h = to_bt(p.half_extents);
+        h.setMax(btVector3(1e-4f, 1e-4f, 1e-4f));
+        auto box = std::make_unique<btBoxShape>(h);
+        // The margin lies inside the box; thin boxes need a thinner one.
+        box->setMargin(std::min(btScalar(0.04), h[h.minAxis()] * btScalar(0.25)));
+        return box;
+      }
+      case ShapePart::Kind::Sphere: return std::make_unique<btSphereShape>(std::max(p.radius, 1e-4f));
+      case ShapePart::Kind::Capsule: {
+        float r = std::max(p.radius, 1e-4f);
+        if (p.axis == 0) return std::make_unique<btCapsuleShapeX>(r, p.height);
+        if (p.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, p.height);
+        return std::make_unique<btCapsuleShape>(r, p.height);
+      }
+      case ShapePart::Kind::Triangles:
+        if (!on_dynamic_body)
+          return std::make_unique<btScaledBvhTriangleMeshShape>(surface_of(p.mesh), to_bt(p.mesh_scale));
+        [[fallthrough]];
+      case ShapePart::Kind::ConvexHull: {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (Vec3 v : p.mesh->vertices) hull->addPoint(to_bt(scale(v, p.mesh_scale)), false);
+        hull->recalcLocalAabb();
+        return hull;
+      }
+    }
+    return nullptr;
+  }
+
+  void report(const std::string& line) {
+    if (std::find(errors.begin(), errors.end(), line) == errors.end()) errors.push_back(line);
+  }
+
+  // ---- Colliders --------------------------------------------------------------------------------
+
+  void remove_standalone(ColliderState& s) {
+    if (s.in_world) dynamics.removeCollisionObject(s.object.get());
+    s.in_world = false;
+  }
+
+  // Takes the collider out of wherever it is: its own object, or its body's shape.
+  void detach(Collider& c) {
+    ColliderState& s = *c.state_;
+    remove_standalone(s);
+    if (s.body && s.body->state_) {
+      BodyState& b = *s.body->state_;
+      if (s.member) {
+        // The body's shape holds this collider's shapes: out of the world before they change.
+        if (b.in_world) dynamics.removeRigidBody(b.body.get());
+        b.in_world = false;
+        b.dirty = true;
+        std::erase(b.members, &c);
+      } else {
+        std::erase(b.riders, &c);
+      }
+    }
+    s.body = nullptr;
+    s.member = false;
+    s.placed = false;
+  }
+
+  void build_shapes(Collider& c, Vec3 scale, bool on_dynamic_body) {
+    ColliderState& s = *c.state_;
+    std::string error;
+    s.parts = c.shape_parts(scale, &meshes, &error);
+    if (!error.empty()) report(error);
+    s.shapes.clear();
+    s.compound.reset();
+    for (const ShapePart& p : s.parts) {
+      auto shape = make_shape(p, on_dynamic_body);
+      shape->setUserPointer(&c);
+      s.shapes.push_back(std::move(shape));
+    }
+    s.built = true;
+    s.hull = on_dynamic_body;
+    s.signature = c.shape_signature();
+    s.scale = scale;
+  }
+
+  void attach(Collider& c, Rigidbody* body) {
+    ColliderState& s = *c.state_;
+    s.placed = true;
+    s.body = body;
+    s.trigger = c.is_trigger;
+    s.friction = c.friction;
+    s.seamless = c.seamless;
+    const SceneObject* stop = body ? &body->object() : nullptr;
+    s.chain = chain_of(c.object(), stop);
+    if (body) s.rel = pose_of(body->object()).inverse() * pose_of(c.object());
+    if (body && !c.is_trigger) {
+      s.member = true;
+      BodyState& b = *body->state_;
+      b.members.push_back(&c);
+      if (b.in_world) dynamics.removeRigidBody(b.body.get());
+      b.in_world = false;
+      b.dirty = true;
+      return;
+    }
+    // A collision object of its own.
+    btCollisionShape* shape = nullptr;
+    bool plain = s.parts.size() == 1 && s.parts[0].center == Vec3{} && s.parts[0].rotation == Quat::identity();
+    if (plain) {
+      shape = s.shapes[0].get();
+    } else {
+      s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.parts.size()));
+      for (std::size_t i = 0; i < s.parts.size(); ++i)
+        s.compound->addChildShape(make_transform(s.parts[i].center, s.parts[i].rotation), s.shapes[i].get());
+      shape = s.compound.get();
+    }
+    if (!s.object) s.object = std::make_unique<btCollisionObject>();
+    s.object->setCollisionShape(shape);
+    s.info.kind = ObjectKind::Collider;
+    s.info.collider = &c;
+    s.info.body = body;
+    s.info.trigger = c.is_trigger;
+    s.info.layer = (body && !c.is_trigger ? body->object() : c.object()).layer();
+    s.object->setUserPointer(&s.info);
+    s.object->setFriction(c.friction);
+    s.object->setRestitution(0);
+    int flags = 0;
+    if (c.is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.seamless) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    flags |= body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    s.object->setCollisionFlags(flags);
+    if (body) {
+      body->state_->riders.push_back(&c);
+      s.object->setWorldTransform(pose_of(body->object()) * s.rel);
+    } else {
+      s.object->setWorldTransform(pose_of(c.object()));
+    }
+    s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
+    if (!s.shapes.empty()) {
+      dynamics.addCollisionObject(s.object.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+      // Static colliders sleep: Bullet then neither moves their bounds nor tests them with
+      // each other. Riders stay awake and follow their body.
+      s.object->forceActivationState(body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+      s.in_world = true;
+    }
+  }
+
+  // Brings one collider up to date with its component and its object.
+  void check_collider(Collider& c) {
+    ColliderState& s = *c.state_;
+    Rigidbody* want = s.body;
+    const SceneObject* stop = s.body ? &s.body->object() : nullptr;
+    std::uint64_t chain = chain_of(c.object(), stop);
+    bool moved = chain != s.chain;
+    if (structure_dirty || moved || !s.built) want = c.attached_rigidbody();
+    Vec3 scale = c.object().transform().lossy_scale();
+    bool reshape = !s.built || c.shape_signature() != s.signature || !(scale == s.scale);
+    bool hull = want && !want->is_kinematic && !c.is_trigger;
+    // A triangle surface turns into its hull when its body starts to move by physics.
+    if (s.built && hull != s.hull)
+      for (const ShapePart& p : s.parts)
+        if (p.kind == ShapePart::Kind::Triangles) reshape = true;
+    bool rebind = reshape || !s.placed || want != s.body || c.is_trigger != s.trigger || c.seamless != s.seamless;
+    if (rebind) {
+      detach(c);
+      if (reshape) build_shapes(c, scale, hull);
+      attach(c, want);
+      return;
+    }
+    if (c.friction != s.friction) {
+      s.friction = c.friction;
+      if (s.object) s.object->setFriction(c.friction);
+      if (s.member && s.body) s.body->state_->dirty = true;
+    }
+    if (!moved) {
+      if (!s.member && s.body && s.in_world) follow_body(s);
+      return;
+    }
+    s.chain = chain;
+    if (s.member) {
+      // Moved within its body: the body's shape changes.
+      s.rel = pose_of(s.body->object()).inverse() * pose_of(c.object());
+      BodyState& b = *s.body->state_;
+      if (!b.dirty) place_members(b);
+    } else if (s.body) {
+      s.rel = pose_of(s.body->object()).inverse() * pose_of(c.object());
+      if (s.in_world) follow_body(s);
+    } else if (s.in_world) {
+      s.object->setWorldTransform(pose_of(c.object()));
+      s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
+      dynamics.updateSingleAabb(s.object.get());
+    }
+  }
+
+  void follow_body(ColliderState& s) {
+    if (!s.in_world) return;
+    const btRigidBody* rb = s.body->state_->body.get();
+    s.object->setWorldTransform(rb->getWorldTransform() * s.rel);
+    dynamics.updateSingleAabb(s.object.get());
+  }
+
+  // Sets the child transforms of a body's compound from its members' poses.
+  void place_members(BodyState& b) {
+    int child = 0;
+    for (Collider* c : b.members) {
+      ColliderState& s = *c->state_;
+      for (const ShapePart& p : s.parts) {
+        if (child < b.compound->getNumChildShapes())
+          b.compound->updateChildTransform(child, s.rel * make_transform(p.center, p.rotation), false);
+        ++child;
+      }
+    }
+    b.compound->recalculateLocalAabb();
+    if (b.in_world) dynamics.updateSingleAabb(b.body.get());
+  }
+
+  // ---- Bodies -------------------------------------------------------------------------------------
+
+  btVector3 inertia_of(const Rigidbody& rb, const BodyState& b) {
+    if (!(rb.inertia_tensor == Vec3{})) return to_bt(rb.inertia_tensor);
+    float mass = std::max(rb.mass, 1e-6f);
+    float volume = 0;
+    for (Collider* c : b.members)
+      for (const ShapePart& p : c->state_->parts) volume += part_volume(p);
+    btVector3 total(0, 0, 0);
+    int child = 0;
+    for (Collider* c : b.members) {
+      ColliderState& s = *c->state_;
+      for (std::size_t i = 0; i < s.parts.size(); ++i, ++child) {
+        btTransform local = b.compound->getChildTransform(child);
+        float v = part_volume(s.parts[i]);
+        float m = volume > 0 ? mass * v / volume : mass / static_cast<float>(std::max<std::size_t>(1, s.parts.size()));
+        btVector3 own;
+        s.shapes[i]->calculateLocalInertia(m, own);
+        // The part's own moments turned into the body's axes (diagonal kept), then moved out
+        // to its place.
+        btMatrix3x3 r = local.getBasis();
+        btVector3 turned(0, 0, 0);
+        for (int row = 0; row < 3; ++row)
+          for (int k = 0; k < 3; ++k) turned[row] += r[row][k] * r[row][k] * own[k];
+        btVector3 d = local.getOrigin();
+        total += turned + btVector3(m * (d.y() * d.y() + d.z() * d.z()), m * (d.x() * d.x() + d.z() * d.z()),
+                                    m * (d.x() * d.x() + d.y() * d.y()));
+      }
+    }
+    if (child == 0 || total.length2() == 0) {
+      // No colliders: a solid ball of half a unit's radius.
+      float moment = 0.1f * mass;
+      return btVector3(moment, moment, moment);
+    }
+    return total;
+  }
+
+  static btVector3 linear_factor(RigidbodyConstraints c) {
+    return btVector3(has_constraint(c, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
+                     has_constraint(c, RigidbodyConstraints::FreezePositionY) ? 0 : 1,
+                     has_constraint(c, RigidbodyConstraints::FreezePositionZ) ? 0 : 1);
+  }
+  static btVector3 angular_factor(RigidbodyConstraints c) {
+    return btVector3(has_constraint(c, RigidbodyConstraints::FreezeRotationX) ? 0 : 1,
+                     has_constraint(c, RigidbodyConstraints::FreezeRotationY) ? 0 : 1,
+                     has_constraint(c, RigidbodyConstraints::FreezeRotationZ) ? 0 : 1);
+  }
+
+  void apply_gravity_setting(Rigidbody& rb, BodyState& b) {
+    b.gravity = rb.use_gravity;
+    btRigidBody& body = *b.body;
+    if (rb.use_gravity) {
+      body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(dynamics.getGravity());
+    } else {
+      body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+      body.setGravity(btVector3(0, 0, 0));
+    }
+  }
+
+  void rebuild_body(Rigidbody& rb) {
+    BodyState& b = *rb.state_;
+    btRigidBody& body = *b.body;
+    if (b.in_world) dynamics.removeRigidBody(&body);
+    b.in_world = false;
+    // Velocity across a change between kinematic and dynamic.
+    bool was_dynamic = b.built_once && !b.kinematic;
+    if (was_dynamic && rb.is_kinematic) {
+      rb.held_velocity_ = to_vec(body.getLinearVelocity());
+      rb.held_angular_velocity_ = to_vec(body.getAngularVelocity());
+    }
+    auto compound = std::make_unique<btCompoundShape>(true);
+    for (Collider* c : b.members) {
+      ColliderState& s = *c->state_;
+      for (std::size_t i = 0; i < s.parts.size(); ++i)
+        compound->addChildShape(s.rel * make_transform(s.parts[i].center, s.parts[i].rotation), s.shapes[i].get());
+    }
+    body.setCollisionShape(compound.get());
+    b.compound = std::move(compound);
+
+    b.kinematic = rb.is_kinematic;
+    b.mass = rb.mass;
+    b.inertia_setting = rb.inertia_tensor;
+    if (b.kinematic) {
+      body.setMassProps(0, btVector3(0, 0, 0));
+      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    } else {
+      body.setMassProps(std::max(rb.mass, 1e-6f), inertia_of(rb, b));
+      body.setCollisionFlags(body.getCollisionFlags() &
+                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+    }
+    float friction = 0;
+    bool seamless = false;
+    for (Collider* c : b.members) {
+      friction += c->friction;
+      seamless = seamless || c->seamless;
+    }
+    body.setFriction(b.members.empty() ? 0.6f : friction / static_cast<float>(b.members.size()));
+    int flags = body.getCollisionFlags();
+    body.setCollisionFlags(seamless ? flags | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK
+                                    : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    body.setDamping(0, 0);
+    body.setRestitution(0);
+    body.setCenterOfMassTransform(pose_of(rb.object()));
+    body.updateInertiaTensor();
+    b.info.kind = ObjectKind::Body;
+    b.info.body = &rb;
+    b.info.layer = rb.object().layer();
+    body.setUserPointer(&b.info);
+    dynamics.addRigidBody(&body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    apply_gravity_setting(rb, b);
+    b.constraints = rb.constraints;
+    body.setLinearFactor(linear_factor(rb.constraints));
+    body.setAngularFactor(angular_factor(rb.constraints));
+    if (!b.kinematic && (!was_dynamic || !b.built_once)) {
+      body.setLinearVelocity(to_bt(rb.held_velocity_));
+      body.setAngularVelocity(to_bt(rb.held_angular_velocity_));
+    }
+    if (b.kinematic) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    b.chain = chain_of(rb.object(), nullptr);
+    b.depth = depth_of(rb.object());
+    order_dirty = true;
+    b.in_world = true;
+    b.dirty = false;
+    b.built_once = true;
+    for (Collider* r : b.riders) follow_body(*r->state_);
+  }
+
+  void check_body(Rigidbody& rb) {
+    BodyState& b = *rb.state_;
+    if (b.dirty || rb.is_kinematic != b.kinematic || rb.mass != b.mass || !(rb.inertia_tensor == b.inertia_setting)) {
+      rebuild_body(rb);
+      return;
+    }
+    if (rb.use_gravity != b.gravity) apply_gravity_setting(rb, b);
+    if (rb.constraints != b.constraints) {
+      b.constraints = rb.constraints;
+      b.body->setLinearFactor(linear_factor(rb.constraints));
+      b.body->setAngularFactor(angular_factor(rb.constraints));
+    }
+    std::uint64_t chain = chain_of(rb.object(), nullptr);
+    if (chain != b.chain) {
+      // Moved by code (or with a parent): the body goes where its object is.
+      b.chain = chain;
+      int depth = depth_of(rb.object());
+      if (depth != b.depth) {
+        b.depth = depth;
+        order_dirty = true;
+      }
+      btTransform t = pose_of(rb.object());
+      if (b.kinematic) b.body->setWorldTransform(t);
+      else b.body->setCenterOfMassTransform(t);
+      dynamics.updateSingleAabb(b.body.get());
+      for (Collider* r : b.riders) follow_body(*r->state_);
+    }
+  }
+
+  void check_layers() {
+    bool any = false;
+    for (Rigidbody* rb : bodies) {
+      BodyState& b = *rb->state_;
+      if (b.in_world && b.info.layer != rb->object().layer()) {
+        b.info.layer = rb->object().layer();
+        dynamics.refreshBroadphaseProxy(b.body.get());
+        any = true;
+      }
+    }
+    for (Collider* c : colliders) {
+      ColliderState& s = *c->state_;
+      if (!s.in_world) continue;
+      int layer = (s.member && s.body ? s.body->object() : c->object()).layer();
+      if (s.info.layer != layer) {
+        s.info.layer = layer;
+        dynamics.refreshBroadphaseProxy(s.object.get());
+        any = true;
+      }
+    }
+    (void)any;
+  }
+
+  void refresh_all_proxies() {
+    for (Rigidbody* rb : bodies)
+      if (rb->state_->in_world) dynamics.refreshBroadphaseProxy(rb->state_->body.get());
+    for (Collider* c : colliders)
+      if (c->state_->in_world) dynamics.refreshBroadphaseProxy(c->state_->object.get());
+  }
+
+  // ---- Joints ---------------------------------------------------------------------------------------
+
+  static bool ready(const Rigidbody* rb) { return rb && rb->state_ && rb->state_->in_world; }
+
+  void tear_down(HingeJoint& j) {
+    JointState& s = *j.state_;
+    if (s.constraint) dynamics.removeConstraint(s.constraint.get());
+    s.constraint.reset();
+    s.a = s.b = nullptr;
+  }
+
+  void check_joint(HingeJoint& j) {
+    JointState& s = *j.state_;
+    Rigidbody* a = j.object().get_component<Rigidbody>();
+    Rigidbody* b = j.connected_body.get();
+    bool can = ready(a) && (!b || ready(b)) && a != b;
+    if (s.constraint && (!can || a != s.a || b != s.b)) tear_down(j);
+    if (s.constraint || !can) return;
+    // The hinge's rest pose is the bodies' poses now.
+    Vec3 scale = j.object().transform().lossy_scale();
+    btVector3 pivot_a = to_bt(bt::scale(j.anchor, scale));
+    btVector3 axis_a = to_bt(j.axis.normalized() == Vec3{} ? Vec3::right() : j.axis.normalized());
+    btRigidBody& ra = *a->state_->body;
+    if (b) {
+      btRigidBody& rbb = *b->state_->body;
+      btTransform ta = ra.getWorldTransform(), tb = rbb.getWorldTransform();
+      btVector3 pivot_b = tb.invXform(ta(pivot_a));
+      btVector3 axis_b = tb.getBasis().transpose() * (ta.getBasis() * axis_a);
+      s.constraint = std::make_unique<btHingeConstraint>(ra, rbb, pivot_a, pivot_b, axis_a, axis_b);
+    } else {
+      s.constraint = std::make_unique<btHingeConstraint>(ra, pivot_a, axis_a);
+    }
+    if (std::isfinite(j.break_force))
+      s.constraint->setBreakingImpulseThreshold(j.break_force * static_cast<float>(Time::kFixedDelta));
+    dynamics.addConstraint(s.constraint.get(), !j.enable_collision);
+    s.a = a;
+    s.b = b;
+  }
+
+  // ---- Sync ---------------------------------------------------------------------------------------
+
+  void sync() {
+    order_dirty = order_dirty || structure_dirty;
+    for (std::size_t i = 0; i < colliders.size(); ++i) check_collider(*colliders[i]);
+    for (Rigidbody* rb : bodies) check_body(*rb);
+    structure_dirty = false;
+    if (order_dirty) {
+      // Poses are written back parents first, so a child body's write sees its parent's.
+      std::stable_sort(bodies.begin(), bodies.end(), [](const Rigidbody* x, const Rigidbody* y) {
+        return x->state_->depth < y->state_->depth;
+      });
+      order_dirty = false;
+    }
+    check_layers();
+    for (HingeJoint* j : joints) check_joint(*j);
+  }
+
+  // ---- Stepping -----------------------------------------------------------------------------------
+
+  void apply_forces(float dt) {
+    for (Rigidbody* rb : bodies) {
+      BodyState& b = *rb->state_;
+      if (!b.in_world || b.kinematic) {
+        rb->linear_per_mass_ = rb->linear_direct_ = rb->angular_per_inertia_ = rb->angular_direct_ = Vec3{};
+        b.pre_step_velocity = b.kinematic ? to_vec(b.body->getLinearVelocity()) : Vec3{};
+        continue;
+      }
+      btRigidBody& body = *b.body;
+      btVector3 v = body.getLinearVelocity() + to_bt(rb->linear_per_mass_) * body.getInvMass() + to_bt(rb->linear_direct_);
+      btVector3 w = body.getAngularVelocity() + body.getInvInertiaTensorWorld() * to_bt(rb->angular_per_inertia_) +
+                    to_bt(rb->angular_direct_);
+      rb->linear_per_mass_ = rb->linear_direct_ = rb->angular_per_inertia_ = rb->angular_direct_ = Vec3{};
+      v *= std::max(0.0f, 1 - rb->drag * dt);
+      w *= std::max(0.0f, 1 - rb->angular_drag * dt);
+      v *= body.getLinearFactor();
+      w *= body.getAngularFactor();
+      body.setLinearVelocity(v);
+      body.setAngularVelocity(w);
+      b.pre_step_velocity = to_vec(v);
+    }
+  }
+
+  void after_step() {
+    for (Rigidbody* rb : bodies) {
+      BodyState& b = *rb->state_;
+      if (!b.in_world || b.kinematic) continue;
+      btRigidBody& body = *b.body;
+      btVector3 w = body.getAngularVelocity();
+      float limit = std::max(0.0f, rb->max_angular_velocity);
+      if (w.length2() > limit * limit) body.setAngularVelocity(w * (limit / w.length()));
+      const btTransform& t = body.getWorldTransform();
+      rb->object().transform().set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
+    }
+    // Our own writes are not moves by code.
+    for (Rigidbody* rb : bodies) {
+      BodyState& b = *rb->state_;
+      if (b.in_world && !b.kinematic) b.chain = chain_of(rb->object(), nullptr);
+    }
+    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) {
+      JointState& s = *j->state_;
+      if (s.constraint && !s.constraint->isEnabled()) {
+        tear_down(*j);
+        world.destroy(*j);
+      }
+    }
+  }
+
+  Collider* collider_of(const btCollisionObject* o, int part) const {
+    const ObjectInfo* i = info_of(o);
+    if (!i) return nullptr;
+    if (i->kind == ObjectKind::Collider) return i->collider;
+    const BodyState& b = *i->body->state_;
+    if (part >= 0 && part < b.compound->getNumChildShapes())
+      return static_cast<Collider*>(b.compound->getChildShape(part)->getUserPointer());
+    return b.members.empty() ? nullptr : b.members.front();
+  }
+
+  struct Touch {
+    Collider* a;
+    Collider* b;
+    bool trigger;
+    std::vector<ContactPoint> points;  // normals toward a
+  };
+
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Touch> touching() const {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Touch> now;
+    int n = dispatcher.getNumManifolds();
+    for (int m = 0; m < n; ++m) {
+      const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+      for (int k = 0; k < man->getNumContacts(); ++k) {
+        const btManifoldPoint& p = man->getContactPoint(k);
+        if (p.getDistance() > kTouching) continue;
+        Collider* c0 = collider_of(man->getBody0(), p.m_index0);
+        Collider* c1 = collider_of(man->getBody1(), p.m_index1);
+        if (!c0 || !c1 || c0 == c1 || !c0->state_ || !c1->state_) continue;
+        bool flip = c0->state_->serial > c1->state_->serial;
+        Collider* a = flip ? c1 : c0;
+        Collider* b = flip ? c0 : c1;
+        auto [it, fresh] = now.try_emplace({a->state_->serial, b->state_->serial});
+        Touch& t = it->second;
+        if (fresh) {
+          t.a = a;
+          t.b = b;
+          t.trigger = a->state_->trigger || b->state_->trigger;
+        }
+        if (static_cast<int>(t.points.size()) < kContactsPerCollision) {
+          Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
+          t.points.push_back({to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
+                              p.getDistance()});
+        }
+      }
+    }
+    return now;
+  }
+
+  Vec3 velocity_of(const Collider* c) const {
+    const Rigidbody* rb = c->state_ ? c->state_->body : nullptr;
+    return rb && rb->state_ ? rb->state_->pre_step_velocity : Vec3{};
+  }
+
+  enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+  struct Event {
+    Hook hook;
+    Ref<Collider> a, b;
+    std::uint32_t sa, sb;
+    std::vector<ContactPoint> points;
+    Vec3 va, vb;
+  };
+
+  bool still_here(const Ref<Collider>& c, std::uint32_t serial) const {
+    auto it = live.find(serial);
+    return c && it != live.end() && it->second == c.get();
+  }
+
+  // The objects that hear of a collider's contacts: its own, and its body's when elsewhere.
+  static std::vector<SceneObject*> listeners(Collider& c) {
+    std::vector<SceneObject*> out{&c.object()};
+    if (c.state_ && c.state_->body && &c.state_->body->object() != &c.object()) out.push_back(&c.state_->body->object());
+    return out;
+  }
+
+  void deliver(Hook hook, Collider& self_c, Collider& other, const std::vector<ContactPoint>& points, Vec3 v_self,
+               Vec3 v_other, bool flip_normals) {
+    bool trigger = hook == Hook::TriggerEnter || hook == Hook::TriggerStay || hook == Hook::TriggerExit;
+    Collision collision;
+    if (!trigger) {
+      collision.collider = &other;
+      collision.object = &other.object();
+      collision.rigidbody = other.state_ ? other.state_->body : nullptr;
+      collision.this_collider = &self_c;
+      collision.relative_velocity = v_other - v_self;
+      if (hook == Hook::CollisionEnter)
+        for (ContactPoint p : points) {
+          if (flip_normals) p.normal = -p.normal;
+          collision.contacts.push_back(p);
+        }
+    }
+    for (SceneObject* o : listeners(self_c)) {
+      std::vector<Ref<Component>> comps;
+      for (const auto& comp : o->components()) comps.emplace_back(comp.get());
+      for (const Ref<Component>& rc : comps) {
+        Component* comp = rc.get();
+        if (!comp || o->destroy_pending()) continue;
+        if (trigger) {
+          if (hook == Hook::TriggerEnter) comp->on_trigger_enter(other);
+          else if (hook == Hook::TriggerStay) comp->on_trigger_stay(other);
+          else comp->on_trigger_exit(other);
+        } else if (comp->is_active_and_enabled()) {
+          if (hook == Hook::CollisionEnter) comp->on_collision_enter(collision);
+          else comp->on_collision_exit(collision);
+        }
+      }
+    }
+  }
+
+  void report_contacts() {
+    auto now = touching();
+    std::vector<Event> events;
+    for (const auto& [key, p] : pairs)
+      if (!now.count(key))
+        events.push_back({p.trigger ? Hook::TriggerExit : Hook::CollisionExit, p.a, p.b, key.first, key.second, {},
+                          velocity_of(p.a), velocity_of(p.b)});
+    for (const auto& [key, t] : now) {
+      auto old = pairs.find(key);
+      // A pair that turned from trigger to solid (or back) ends and starts again.
+      if (old != pairs.end() && old->second.trigger != t.trigger) {
+        events.push_back({old->second.trigger ? Hook::TriggerExit : Hook::CollisionExit, t.a, t.b, key.first,
+                          key.second, {}, velocity_of(t.a), velocity_of(t.b)});
+        old = pairs.end();
+      }
+      if (old == pairs.end())
+        events.push_back({t.trigger ? Hook::TriggerEnter : Hook::CollisionEnter, t.a, t.b, key.first, key.second,
+                          t.points, velocity_of(t.a), velocity_of(t.b)});
+    }
+    for (const auto& [key, t] : now)
+      if (t.trigger)
+        events.push_back({Hook::TriggerStay, t.a, t.b, key.first, key.second, {}, velocity_of(t.a), velocity_of(t.b)});
+    pairs.clear();
+    for (const auto& [key, t] : now) pairs.emplace(key, Pair{t.a, t.b, t.trigger});
+
+    for (const Event& e : events) {
+      if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
+      deliver(e.hook, *e.a, *e.b, e.points, e.va, e.vb, false);
+      if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
+      deliver(e.hook, *e.b, *e.a, e.points, e.vb, e.va, true);
+    }
+  }
+
+  void step(float dt) {
+    sync();
+    apply_forces(dt);
+    dynamics.stepSimulation(dt, 0, dt);
+    ++steps;
+    after_step();
+    report_contacts();
+  }
+
+  void forget_pairs_of(std::uint32_t serial) {
+    for (auto it = pairs.begin(); it != pairs.end();)
+      it = (it->first.first == serial || it->first.second == serial) ? pairs.erase(it) : std::next(it);
+  }
+
+  // ---- Queries ------------------------------------------------------------------------------------
+
+  void prepare_query() {
+    sync();
+    // Bodies moved by the last step still have the bounds they had before it.
+    dynamics.updateAabbs();
+  }
+
+  std::optional<RaycastHit> hit_from(const btCollisionObject* o, int part, const btVector3& point,
+                                     const btVector3& normal, float distance) const {
+    Collider* c = collider_of(o, part);
+    if (!c) return std::nullopt;
+    RaycastHit hit;
+    hit.collider = c;
+    hit.object = &c->object();
+    hit.rigidbody = c->state_ ? c->state_->body : nullptr;
+    hit.point = to_vec(point);
+    hit.normal = to_vec(normal.length2() > 0 ? normal.normalized() : normal);
+    hit.distance = distance;
+    return hit;
+  }
+};
+
+// ---- PhysicsWorld -------------------------------------------------------------------------------------
+
+PhysicsWorld& PhysicsWorld::install(World& world) {
+  if (auto* existing = world.system<PhysicsWorld>()) return *existing;
+  PhysicsWorld& physics = world.add_system(std::make_unique<PhysicsWorld>(world));
+  // Components enabled before the system came take part from now on.
+  for (const auto& o : world.objects()) {
+    if (!o->active_in_hierarchy() || o->destroy_pending()) continue;
+    for (const auto& comp : o->components()) {
+      if (!comp->enabled()) continue;
+      if (auto* c = dynamic_cast<Collider*>(comp.get())) physics.add(*c);
+      else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) physics.add(*b);
+      else if (auto* j = dynamic_cast<HingeJoint*>(comp.get())) physics.add(*j);
+    }
+  }
+  return physics;
+}
+
+PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world, *this)) {}
+PhysicsWorld::~PhysicsWorld() { impl_->shutdown(); }
+
+Vec3 PhysicsWorld::gravity() const { return to_vec(impl_->dynamics.getGravity()); }
+
+void PhysicsWorld::set_gravity(Vec3 g) {
+  impl_->dynamics.setGravity(to_bt(g));
+  for (Rigidbody* rb : impl_->bodies)
+    if (rb->state_->in_world) impl_->apply_gravity_setting(*rb, *rb->state_);
+}
+
+int PhysicsWorld::solver_iterations() const { return impl_->dynamics.getSolverInfo().m_numIterations; }
+void PhysicsWorld::set_solver_iterations(int n) { impl_->dynamics.getSolverInfo().m_numIterations = std::max(1, n); }
+
+void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return;
+  bool now_ignored = get_ignore_layer_collision(a, b);
+  if (now_ignored == ignore) return;
+  auto& m = impl_->masks;
+  if (ignore) {
+    m[a] &= ~(1u << b);
+    m[b] &= ~(1u << a);
+  } else {
+    m[a] |= 1u << b;
+    m[b] |= 1u << a;
+  }
+  // Bullet keeps pairs it has found; they must be found again under the new matrix.
+  impl_->pairs.clear();
+  impl_->refresh_all_proxies();
+}
+
+bool PhysicsWorld::get_ignore_layer_collision(int a, int b) const {
+  if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+  return !(impl_->masks[a] & (1u << b));
+}
+
+std::uint32_t PhysicsWorld::layer_collision_mask(int layer) const {
+  return layer < 0 || layer > 31 ? 0 : impl_->masks[layer];
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
+                                                std::uint32_t layer_mask, bool hit_triggers) {
+  Vec3 d = direction.normalized();
+  if (d == Vec3{} || !(max_distance > 0)) return std::nullopt;
+  float length = std::min(max_distance, kFarRay);
+  impl_->prepare_query();
+  btVector3 from = to_bt(origin), to = to_bt(origin + d * length);
+  RayQuery q(from, to, layer_mask, hit_triggers);
+  impl_->dynamics.rayTest(from, to, q);
+  if (!q.hasHit()) return std::nullopt;
+  return impl_->hit_from(q.m_collisionObject, q.part, q.m_hitPointWorld, q.m_hitNormalWorld,
+                         q.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, std::uint32_t layer_mask, bool hit_triggers) {
+  float length = distance(from, to);
+  if (length <= 0) return std::nullopt;
+  return raycast(from, to - from, length, layer_mask, hit_triggers);
+}
+
+std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
+                                                    std::uint32_t layer_mask, bool hit_triggers) {
+  Vec3 d = direction.normalized();
+  if (d == Vec3{} || !(max_distance > 0) || !(radius > 0)) return std::nullopt;
+  float length = std::min(max_distance, kFarRay);
+  impl_->prepare_query();
+  btSphereShape sphere(radius);
+  btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+  btTransform to(btQuaternion::getIdentity(), to_bt(origin + d * length));
+  SweepQuery q(from.getOrigin(), to.getOrigin(), layer_mask, hit_triggers);
+  impl_->dynamics.convexSweepTest(&sphere, from, to, q);
+  if (!q.hasHit()) return std::nullopt;
+  return impl_->hit_from(q.m_hitCollisionObject, q.part, q.m_hitPointWorld, q.m_hitNormalWorld,
+                         q.m_closestHitFraction * length);
+}
+
+std::optional<RaycastHit> PhysicsWorld::press(Vec3 origin, Vec3 direction, float max_distance, std::uint32_t layer_mask) {
+  auto hit = raycast(origin, direction, max_distance, layer_mask, true);
+  if (hit) send_mouse_down(*hit->object);
+  return hit;
+}
+
+void PhysicsWorld::send_mouse_down(SceneObject& object) {
+  std::vector<Ref<Component>> comps;
+  for (const auto& c : object.components()) comps.emplace_back(c.get());
+  for (const Ref<Component>& c : comps)
+    if (c && c->is_active_and_enabled()) c->on_mouse_down();
+}
+
+StaticGeometry PhysicsWorld::static_geometry(std::uint32_t layer_mask) const {
+  StaticGeometry g;
+  for (Collider* c : impl_->colliders) {
+    if (c->is_trigger || !(layer_mask & (1u << c->object().layer()))) continue;
+    Rigidbody* rb = c->attached_rigidbody();
+    if (rb && !rb->is_kinematic) continue;
+    const Transform& t = c->object().transform();
+    Vec3 pos = t.position();
+    Quat rot = t.rotation();
+    for (const ShapePart& p : c->shape_parts(t.lossy_scale(), &impl_->meshes, nullptr)) {
+      Vec3 centre = pos + rot * p.center;
+      Quat r = rot * p.rotation;
+      switch (p.kind) {
+        case ShapePart::Kind::Box: g.add_box(centre, p.half_extents, r); break;
+        case ShapePart::Kind::Sphere: g.add_sphere(centre, p.radius); break;
+        case ShapePart::Kind::Capsule: {
+          Vec3 axis = p.axis == 0 ? Vec3::right() : p.axis == 2 ? Vec3::forward() : Vec3::up();
+          g.add_capsule(centre, p.radius, p.height + 2 * p.radius, r * axis);
+          break;
+        }
+        case ShapePart::Kind::Triangles:
+        case ShapePart::Kind::ConvexHull: {
+          int base = static_cast<int>(g.vertices.size());
+          for (Vec3 v : p.mesh->vertices) g.vertices.push_back(pos + rot * scale(v, p.mesh_scale));
+          for (int i : p.mesh->triangles) g.indices.push_back(base + i);
+          break;
+        }
+      }
+    }
+  }
+  return g;
+}
+
+MeshLibrary& PhysicsWorld::meshes() { return impl_->meshes; }
+const std::vector<std::string>& PhysicsWorld::errors() const { return impl_->errors; }
+std::int64_t PhysicsWorld::step_count() const { return impl_->steps; }
+int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->pairs.size()); }
+void PhysicsWorld::sync() { impl_->sync(); }
+
+void PhysicsWorld::physics_step(World&, float dt) { impl_->step(dt); }
+
+void PhysicsWorld::object_destroyed(World&, SceneObject& object) {
+  // Their disabling hooks normally took them out already; this catches the rest.
+  for (const auto& comp : object.components()) {
+    if (auto* j = dynamic_cast<HingeJoint*>(comp.get()); j && j->state_) remove(*j);
+    if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->state_) remove(*c);
+    if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->state_) remove(*b);
+  }
+}
+
+// ---- Registration ------------------------------------------------------------------------------------
+
+void PhysicsWorld::add(Collider& c) {
+  if (c.state_) return;
+  c.state_ = std::make_unique<ColliderState>();
+  c.state_->world = this;
+  c.state_->serial = impl_->next_serial++;
+  impl_->colliders.push_back(&c);
+  impl_->live.emplace(c.state_->serial, &c);
+  impl_->structure_dirty = true;
+}
+
+void PhysicsWorld::remove(Collider& c) {
+  if (!c.state_ || c.state_->world != this) return;
+  impl_->detach(c);
+  impl_->forget_pairs_of(c.state_->serial);
+  impl_->live.erase(c.state_->serial);
+  std::erase(impl_->colliders, &c);
+  c.state_.reset();
+  impl_->structure_dirty = true;
+}
+
+void PhysicsWorld::add(Rigidbody& b) {
+  if (b.state_) return;
+  b.state_ = std::make_unique<BodyState>();
+  BodyState& s = *b.state_;
+  s.world = this;
+  s.compound = std::make_unique<btCompoundShape>(true);
+  btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.compound.get());
+  s.body = std::make_unique<btRigidBody>(info);
+  s.depth = depth_of(b.object());
+  impl_->bodies.push_back(&b);
+  impl_->structure_dirty = true;
+}
+
+void PhysicsWorld::remove(Rigidbody& b) {
+  if (!b.state_ || b.state_->world != this) return;
+  BodyState& s = *b.state_;
+  for (HingeJoint* j : impl_->joints)
+    if (j->state_->a == &b || j->state_->b == &b) impl_->tear_down(*j);
+  // Its colliders turn static (or join a body above) at the next sync.
+  for (Collider* c : std::vector<Collider*>(s.members)) impl_->detach(*c);
+  for (Collider* c : std::vector<Collider*>(s.riders)) impl_->detach(*c);
+  if (s.in_world) {
+    if (!s.kinematic) {
+      b.held_velocity_ = to_vec(s.body->getLinearVelocity());
+      b.held_angular_velocity_ = to_vec(s.body->getAngularVelocity());
+    }
+    impl_->dynamics.removeRigidBody(s.body.get());
+  }
+  std::erase(impl_->bodies, &b);
+  b.state_.reset();
+  impl_->structure_dirty = true;
+}
+
+void PhysicsWorld::add(HingeJoint& j) {
+  if (j.state_) return;
+  j.state_ = std::make_unique<JointState>();
+  j.state_->world = this;
+  impl_->joints.push_back(&j);
+}
+
+void PhysicsWorld::remove(HingeJoint& j) {
+  if (!j.state_ || j.state_->world != this) return;
+  impl_->tear_down(j);
+  std::erase(impl_->joints, &j);
+  j.state_.reset();
+}
+
+}  // namespace bt

@@ -1,0 +1,161 @@
+// Ray, line and sphere casts, presses, and the static geometry handed to navigation.
+#include <gtest/gtest.h>
+
+#include "engine/core/reflection.h"
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace bt {
+namespace {
+
+class PressCounter : public Component {
+  BT_COMPONENT(PressCounter, Component)
+ public:
+  int presses = 0;
+  void on_mouse_down() override { ++presses; }
+};
+BT_REGISTER_COMPONENT(PressCounter)
+void PressCounter::reflect(ClassBuilder<PressCounter>&) {}
+
+class QueriesTest : public ::testing::Test {
+ protected:
+  SceneObject& box(std::string name, Vec3 at, Vec3 size = {1, 1, 1}, int layer = 0, bool trigger = false) {
+    SceneObject& o = world.create_object(std::move(name));
+    o.transform().set_position(at);
+    o.set_layer(layer);
+    auto& b = o.add_component<BoxCollider>();
+    b.size = size;
+    b.is_trigger = trigger;
+    return o;
+  }
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+};
+
+TEST_F(QueriesTest, RaycastFindsTheFirstColliderOnTheMaskedLayers) {
+  SceneObject& near_box = box("Near", {0, 0, 5}, {1, 1, 1}, 3);
+  SceneObject& far_box = box("Far", {0, 0, 10});
+  SceneObject& zone = box("Zone", {0, 0, 2}, {1, 1, 1}, 0, true);
+
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 2});  // direction need not be unit length
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &zone) << "queries hit triggers unless told otherwise";
+  EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+  EXPECT_NEAR(hit->point.z, 1.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.z, -1, 1e-3f);
+
+  hit = physics.raycast({0, 0, 0}, {0, 0, 1}, kInfinity, kAllLayers, false);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &near_box);
+  EXPECT_EQ(hit->collider, near_box.get_component<BoxCollider>());
+
+  hit = physics.raycast({0, 0, 0}, {0, 0, 1}, kInfinity, ~(1u << 3), false);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &far_box);
+  EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
+
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}, 9, ~(1u << 3), false)) << "beyond max_distance";
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 1, 0}));
+}
+
+TEST_F(QueriesTest, LinecastStopsAtItsEnd) {
+  box("Wall", {0, 0, 5});
+  EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 4}));
+  auto hit = physics.linecast({0, 0, 0}, {0, 0, 6});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+}
+
+TEST_F(QueriesTest, SphereCastIsAsWideAsItsRadius) {
+  SceneObject& post = box("Post", {0.9f, 0, 5}, {0.2f, 4, 0.2f});
+  EXPECT_FALSE(physics.raycast({0, 0, 0}, {0, 0, 1}));
+  auto hit = physics.sphere_cast({0, 0, 0}, 1, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &post);
+  EXPECT_GT(hit->distance, 4.0f);
+  EXPECT_LT(hit->distance, 4.9f);
+  EXPECT_FALSE(physics.sphere_cast({0, 0, 0}, 0.5f, {0, 0, 1}));
+  EXPECT_FALSE(physics.sphere_cast({0, 0, 0}, 1, {0, 0, 1}, kInfinity, ~1u)) << "masked out";
+}
+
+TEST_F(QueriesTest, QueriesSeeObjectsWhereCodeJustPutThem) {
+  SceneObject& b = box("Box", {0, 0, 5});
+  world.run_frame(0.02f);
+  b.transform().set_position({0, 0, 20});
+  auto hit = physics.raycast({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 19.5f, 1e-3f);
+
+  // And bodies where the last step left them.
+  SceneObject& ball = world.create_object("Ball");
+  ball.transform().set_position({0, 10, 0});
+  ball.add_component<SphereCollider>();
+  ball.add_component<Rigidbody>();
+  for (int i = 0; i < 25; ++i) world.run_frame(0.02f);
+  float y = ball.transform().position().y;
+  hit = physics.raycast({0, 20, 0}, {0, -1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &ball);
+  EXPECT_NEAR(hit->point.y, y + 0.5f, 1e-3f);
+  EXPECT_EQ(hit->rigidbody, ball.get_component<Rigidbody>());
+}
+
+TEST_F(QueriesTest, RaycastNamesTheChildColliderOfABody) {
+  SceneObject& car = world.create_object("Car");
+  car.add_component<Rigidbody>().use_gravity = false;
+  car.add_component<BoxCollider>().size = {1, 1, 1};
+  SceneObject& bumper = world.create_object("Bumper", &car);
+  bumper.transform().set_local_position({0, 0, 2});
+  bumper.add_component<BoxCollider>().size = {1, 1, 1};
+  auto hit = physics.raycast({0, 0, 10}, {0, 0, -1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &bumper);
+  EXPECT_EQ(hit->rigidbody, car.get_component<Rigidbody>());
+  hit = physics.raycast({0, 0, -10}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &car);
+}
+
+TEST_F(QueriesTest, PressReachesTheEnabledComponentsOfTheHitObject) {
+  SceneObject& button = box("Button", {0, 0, 5});
+  auto& on = button.add_component<PressCounter>();
+  auto& off = button.add_component<PressCounter>();
+  off.set_enabled(false);
+  auto hit = physics.press({0, 0, 0}, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(on.presses, 1);
+  EXPECT_EQ(off.presses, 0);
+  EXPECT_FALSE(physics.press({0, 0, 0}, {0, 1, 0}));
+  EXPECT_EQ(on.presses, 1);
+}
+
+TEST_F(QueriesTest, StaticGeometryHoldsWhatStandsStill) {
+  box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+  box("Zone", {0, 1, 0}, {2, 2, 2}, 0, true);
+  box("Other layer", {5, 0, 5}, {1, 1, 1}, 4);
+  SceneObject& lift = box("Lift", {-5, 0, 0});
+  lift.add_component<Rigidbody>().is_kinematic = true;
+  SceneObject& crate = box("Crate", {3, 3, 0});
+  crate.add_component<Rigidbody>();
+  SceneObject& rock = world.create_object("Rock");
+  rock.add_component<SphereCollider>();
+  SceneObject& pole = world.create_object("Pole");
+  pole.add_component<CapsuleCollider>();
+
+  StaticGeometry all = physics.static_geometry();
+  // Ground, other layer and lift boxes; the rock; the pole's two ends and tube.
+  EXPECT_EQ(all.triangle_count(), 3 * 12 + 32 + (2 * 32 + 16));
+  StaticGeometry ground_only = physics.static_geometry(1u << 0);
+  EXPECT_EQ(ground_only.triangle_count(), 2 * 12 + 32 + 80);
+  // The ground's top face lies at y = 0 in world space.
+  float top = -1e9f;
+  for (std::size_t i = 0; i < 8; ++i) top = std::max(top, all.vertices[i].y);
+  EXPECT_NEAR(top, 0, 1e-5f);
+}
+
+}  // namespace
+}  // namespace bt

@@ -1,0 +1,336 @@
+#include "engine/physics/testing/track_builder.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
+
+namespace bt::track {
+
+namespace {
+constexpr float kSqrtHalf = 0.70710678f;
+
+bool same(const TrackOptions& a, const TrackOptions& b) {
+  return a.gauge == b.gauge && a.wheel_radius == b.wheel_radius && a.piece_length == b.piece_length &&
+         a.wall_width == b.wall_width && a.wall_thickness == b.wall_thickness && a.overlap == b.overlap;
+}
+
+std::string number(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  std::string s = buf;
+  for (char& c : s)
+    if (c == '.') c = '_';
+  return s;
+}
+
+// Meshes of track cut to the standard options carry the names of the content files; others a
+// name of their own, so that two layouts never share a wrong mesh.
+std::string mesh_name(const TrackOptions& o, const std::string& what) {
+  if (same(o, TrackOptions{})) return "track/" + what;
+  return "track/" + what + "_g" + number(o.gauge) + "_w" + number(o.wheel_radius) + "_l" + number(o.piece_length) +
+         "_h" + number(o.wall_width) + "_t" + number(o.wall_thickness) + "_o" + number(o.overlap);
+}
+}  // namespace
+
+std::string piece_mesh_name(const TrackOptions& o) { return mesh_name(o, "piece"); }
+
+std::string switch_mesh_name(const TrackOptions& o, float length, float radius, int side) {
+  if (side == 0) return mesh_name(o, "switch" + number(length) + "_straight");
+  return mesh_name(o, "switch" + number(length) + "_r" + number(radius) + (side > 0 ? "_right" : "_left"));
+}
+
+Vec3 TrackPose::forward() const { return {std::sin(heading * kDeg2Rad), 0, std::cos(heading * kDeg2Rad)}; }
+Vec3 TrackPose::right() const { return {std::cos(heading * kDeg2Rad), 0, -std::sin(heading * kDeg2Rad)}; }
+Quat TrackPose::rotation() const { return Quat::euler(0, heading, 0); }
+
+// The walls of one rail meet at its groove bottom; each rises at 45° away from the groove.
+// A box's local +y is its face toward the groove; it sits behind that face.
+MeshData piece_mesh(const TrackOptions& o) {
+  MeshData m;
+  const float half_gauge = o.gauge * 0.5f;
+  const float length = o.piece_length + 2 * o.overlap;
+  for (int rail : {-1, 1}) {
+    for (int wall : {-1, 1}) {
+      Vec3 up_slope{wall * kSqrtHalf, kSqrtHalf, 0};
+      Vec3 face{-wall * kSqrtHalf, kSqrtHalf, 0};
+      Vec3 bottom{rail * half_gauge, 0, 0};
+      MeshBox box;
+      box.center = bottom + up_slope * (o.wall_width * 0.5f) - face * (o.wall_thickness * 0.5f);
+      box.size = {o.wall_width, o.wall_thickness, length};
+      box.rotation = Quat::euler(0, 0, wall * 45.0f);
+      m.boxes.push_back(box);
+    }
+  }
+  return m;
+}
+
+TrackBuilder::TrackBuilder(World& world, PhysicsWorld& physics, TrackOptions options, std::string name)
+    : world_(world), physics_(physics), options_(options), root_(&world.create_object(std::move(name))) {
+  physics_.meshes().add(piece_mesh_name(options_), piece_mesh(options_));
+}
+
+Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject* set_object, const std::string& name,
+                          const std::string& set_mesh_name) {
+  Section section;
+  const int pieces = std::max(1, static_cast<int>(std::lround(length / options_.piece_length)));
+  const float turn = radius > 0 ? degrees / pieces : 0;  // per piece
+  const float step = length / pieces;                     // arc length per piece
+  SceneObject* parent = set_object;
+  if (!parent) {
+    parent = &world_.create_object(name, root_);
+  }
+  section.object = parent;
+  MeshData set_mesh;
+  TrackPose at = cursor_;
+  const Quat set_rotation_inv = cursor_.rotation().inverse();
+  const Vec3 set_origin = cursor_.position;
+  auto sample = [&](const TrackPose& p) { section.centre_line.push_back(p.position); };
+  sample(at);
+  for (int i = 0; i < pieces; ++i) {
+    // The chord from this pose to the next.
+    TrackPose next = at;
+    float chord = step;
+    if (turn != 0) {
+      float half = turn * 0.5f * kDeg2Rad;
+      chord = 2 * radius * std::sin(std::fabs(half));
+      next.heading = at.heading + turn;
+    }
+    TrackPose mid{at.position, at.heading + turn * 0.5f};
+    next.position = at.position + mid.forward() * chord;
+    Vec3 centre = at.position + mid.forward() * (chord * 0.5f);
+    if (set_object) {
+      // One mesh over the whole set, in the set object's frame.
+      for (MeshBox b : piece_mesh(options_).boxes) {
+        float stretch = chord / options_.piece_length;
+        b.center.z *= stretch;
+        b.size.z = b.size.z - 2 * options_.overlap;
+        b.size.z = b.size.z * stretch + 2 * options_.overlap;
+        Quat r = set_rotation_inv * mid.rotation();
+        b.center = set_rotation_inv * (centre - set_origin) + r * b.center;
+        b.rotation = r * b.rotation;
+        set_mesh.boxes.push_back(b);
+      }
+    } else {
+      SceneObject& piece = world_.create_object("Piece" + std::to_string(i), parent);
+      piece.set_layer(kTrackLayer);
+      piece.transform().set_position(centre);
+      piece.transform().set_rotation(mid.rotation());
+      piece.transform().set_local_scale({1, 1, chord / options_.piece_length});
+      auto& mc = piece.add_component<MeshCollider>();
+      mc.mesh.name = piece_mesh_name(options_);
+      mc.seamless = options_.seamless;
+      mc.friction = options_.friction;
+    }
+    // Samples along the arc between the chord's ends, for checks.
+    const int samples = std::max(1, static_cast<int>(std::ceil(step / 0.5f)));
+    for (int k = 1; k <= samples; ++k) {
+      float f = static_cast<float>(k) / samples;
+      if (turn == 0) {
+        sample({at.position + at.forward() * (step * f), at.heading});
+      } else {
+        // On the arc: centre of the circle to the side of the turn.
+        float side = turn > 0 ? 1.0f : -1.0f;
+        Vec3 c = at.position + at.right() * (side * radius);
+        TrackPose p{{}, at.heading + turn * f};
+        p.position = c - p.right() * (side * radius);
+        sample(p);
+      }
+    }
+    at = next;
+  }
+  if (set_object) {
+    physics_.meshes().add(set_mesh_name, std::move(set_mesh));
+    auto& mc = set_object->add_component<MeshCollider>();
+    mc.mesh.name = set_mesh_name;
+    mc.seamless = options_.seamless;
+    mc.friction = options_.friction;
+  }
+  section.end = at;
+  return section;
+}
+
+Section TrackBuilder::straight(float length) {
+  Section s = lay(length, 0, 0, nullptr, "Straight" + std::to_string(++sections_), {});
+  cursor_ = s.end;
+  return s;
+}
+
+Section TrackBuilder::curve(float radius, float degrees) {
+  float length = radius * std::fabs(degrees) * kDeg2Rad;
+  Section s = lay(length, radius, degrees, nullptr, "Curve" + std::to_string(++sections_), {});
+  cursor_ = s.end;
+  return s;
+}
+
+Section TrackBuilder::loop(float radius) {
+  Section s = curve(radius, 360);
+  cursor_.heading = std::fmod(cursor_.heading, 360.0f);
+  return s;
+}
+
+Switch TrackBuilder::switch_sets(float length, float radius, int side) {
+  Switch sw;
+  TrackPose start = cursor_;
+  for (int which = 0; which < 2; ++which) {
+    cursor_ = start;
+    std::string name = which == 0 ? "SwitchStraight" : "SwitchBranch";
+    SceneObject& set = world_.create_object(name + std::to_string(++sections_), root_);
+    set.set_layer(kTrackLayer);
+    set.transform().set_position(start.position);
+    set.transform().set_rotation(start.rotation());
+    world_.create_object("Visual", &set);
+    float degrees = which == 0 ? 0 : side * length / radius * kRad2Deg;
+    Section s = lay(length, which == 0 ? 0 : radius, degrees, &set, name,
+                    switch_mesh_name(options_, length, radius, which == 0 ? 0 : side));
+    (which == 0 ? sw.straight : sw.branch) = s;
+  }
+  cursor_ = start;
+  return sw;
+}
+
+// ---- Train -----------------------------------------------------------------------------------------
+
+namespace {
+
+// `pose(back)`: the track pose `back` units behind the train's front bogie.
+Train build_train_along(World& world, const std::function<TrackPose(float)>& pose, const TrainOptions& o,
+                        const std::string& name) {
+  Train train;
+  train.root = &world.create_object(name);
+  const float seat = o.wheel_radius / kSqrtHalf;  // a seated wheel's centre above the groove bottom
+  // A car's mass sits low, as a train's does (its origin is its centre of mass); its box
+  // rises above the wheels. Higher up, curves unload the inner wheels.
+  const float car_height = seat + o.car_mass_height;
+  const float box_rise = o.wheel_radius + 0.4f + o.car_size.y * 0.5f - o.car_mass_height;
+  float back = 0;  // distance behind `at` of the current car's front bogie
+  for (int car_index = 0; car_index < o.cars; ++car_index) {
+    std::string car_name = "Car" + std::to_string(car_index + 1);
+    SceneObject& car = world.create_object(car_name, train.root);
+    car.set_tag(o.tag);
+    const TrackPose front_pose = pose(back), rear_pose = pose(back + o.bogie_spacing);
+    const Vec3 car_axis = front_pose.position - rear_pose.position;
+    car.transform().set_position((front_pose.position + rear_pose.position) * 0.5f + Vec3{0, car_height, 0});
+    car.transform().set_rotation(Quat::euler(0, std::atan2(car_axis.x, car_axis.z) * kRad2Deg, 0));
+    auto& shell = car.add_component<BoxCollider>();
+    shell.size = o.car_size;
+    shell.center = {0, box_rise, 0};
+    Rigidbody& car_body = car.add_component<Rigidbody>();
+    car_body.mass = o.car_mass;
+    train.cars.push_back(&car_body);
+    for (int b = 0; b < 2; ++b) {
+      SceneObject& bogie = world.create_object("Bogie" + std::to_string(b + 1), &car);
+      bogie.set_layer(kWheelLayer);
+      const TrackPose at = pose(back + b * o.bogie_spacing);
+      bogie.transform().set_position(at.position + Vec3{0, seat, 0});
+      bogie.transform().set_rotation(at.rotation());
+      Rigidbody& bogie_body = bogie.add_component<Rigidbody>();
+      bogie_body.mass = o.bogie_mass;
+      // A frame of about the bogie's size: its moments, as a box would give them.
+      const float w = o.gauge, h = 0.5f, l = o.wheelbase + 1;
+      bogie_body.inertia_tensor = Vec3{h * h + l * l, w * w + l * l, w * w + h * h} * (o.bogie_mass / 12);
+      auto& pivot = bogie.add_component<HingeJoint>();
+      pivot.connected_body = &car_body;
+      pivot.axis = {0, 1, 0};
+      train.bogies.push_back(&bogie_body);
+      int wheel_index = 0;
+      for (float along : {o.wheelbase * 0.5f, -o.wheelbase * 0.5f}) {
+        for (float across : {-o.gauge * 0.5f, o.gauge * 0.5f}) {
+          SceneObject& wheel = world.create_object("Wheel" + std::to_string(++wheel_index), &bogie);
+          wheel.set_layer(kWheelLayer);
+          wheel.transform().set_local_position({across, 0, along});
+          auto& sphere = wheel.add_component<SphereCollider>();
+          sphere.radius = o.wheel_radius;
+          sphere.friction = o.wheel_friction;
+          Rigidbody& wheel_body = wheel.add_component<Rigidbody>();
+          wheel_body.mass = o.wheel_mass;
+          wheel_body.max_angular_velocity = o.max_wheel_spin;
+          wheel_body.angular_drag = 0;
+          auto& axle = wheel.add_component<HingeJoint>();
+          axle.connected_body = &bogie_body;
+          axle.axis = {1, 0, 0};
+          train.wheels.push_back(&wheel_body);
+        }
+      }
+    }
+    back += o.bogie_spacing + o.car_gap;
+  }
+  // Cars are coupled by a hinge about the vertical between neighbours' facing bogie pivots.
+  for (std::size_t i = 1; i < train.cars.size(); ++i) {
+    Rigidbody* front_car = train.cars[i - 1];
+    SceneObject& rear_car = train.cars[i]->object();
+    auto& coupling = rear_car.add_component<HingeJoint>();
+    coupling.connected_body = front_car;
+    coupling.axis = {0, 1, 0};
+    coupling.anchor = {0, 0, o.bogie_spacing * 0.5f + o.car_gap * 0.5f};
+  }
+  return train;
+}
+
+}  // namespace
+
+Train build_train(World& world, TrackPose at, const TrainOptions& o, const std::string& name) {
+  return build_train_along(
+      world, [at](float back) { return TrackPose{at.position - at.forward() * back, at.heading}; }, o, name);
+}
+
+Train build_train(World& world, const std::vector<Vec3>& line, float front, const TrainOptions& o,
+                  const std::string& name) {
+  return build_train_along(world, [&line, front](float back) { return pose_along(line, front - back); }, o, name);
+}
+
+float length_of(const std::vector<Vec3>& line) {
+  float total = 0;
+  for (std::size_t i = 1; i < line.size(); ++i) total += distance(line[i - 1], line[i]);
+  return total;
+}
+
+TrackPose pose_along(const std::vector<Vec3>& line, float d) {
+  if (line.size() < 2) return {line.empty() ? Vec3{} : line.front(), 0};
+  for (std::size_t i = 1; i < line.size(); ++i) {
+    Vec3 seg = line[i] - line[i - 1];
+    float len = seg.magnitude();
+    if (d <= len || i + 1 == line.size()) {
+      float f = len > 0 ? std::clamp(d / len, 0.0f, 1.0f) : 0;
+      return {line[i - 1] + seg * f, std::atan2(seg.x, seg.z) * kRad2Deg};
+    }
+    d -= len;
+  }
+  return {line.back(), 0};
+}
+
+RailOffset rail_offset(Vec3 p, const std::vector<Vec3>& line, const TrackOptions& t) {
+  RailOffset out;
+  if (line.size() < 2) return out;
+  std::size_t best = 0;
+  float best_d = 1e30f;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    Vec3 d = p - line[i];
+    float dd = d.x * d.x + d.z * d.z;
+    if (dd < best_d) {
+      best_d = dd;
+      best = i;
+    }
+  }
+  std::size_t a = best == 0 ? 0 : best - 1, b = std::min(line.size() - 1, best + 1);
+  Vec3 dir = (line[b] - line[a]).normalized();
+  Vec3 right{dir.z, 0, -dir.x};
+  Vec3 d = p - line[best];
+  float across = dot(d, right);
+  float along = dot(d, dir);
+  (void)along;
+  float rail = across >= 0 ? t.gauge * 0.5f : -t.gauge * 0.5f;
+  out.lateral = across - rail;
+  out.vertical = p.y - line[best].y - t.wheel_radius / kSqrtHalf;
+  out.along = static_cast<float>(best);
+  return out;
+}
+
+}  // namespace bt::track

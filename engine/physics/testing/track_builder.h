@@ -1,0 +1,160 @@
+#pragma once
+// Lays out groove track and a multi-body train on it, for tests, benchmarks and as the model
+// that level content copies.
+//
+// Track: each rail is a V-groove of two walls tilted 45°, cut for sphere wheels of one radius;
+// the groove's bottom line lies at the track's height. Track comes in pieces of 4 units, each
+// a static object on the track layer (26) with a seamless MeshCollider of four boxes (the mesh
+// "track/piece", see content/meshes/track/piece.json). A curve is laid as straight pieces
+// along its chords, stretched to the chord's length. A switch is two track sets from one pose,
+// one straight and one branching off; each set is one object with one MeshCollider over all
+// its pieces and a first child "Visual", as the game's switch zones expect, and the set whose
+// collider is disabled is not there for the wheels.
+//
+// Train: cars with two bogies each. A bogie is a body without colliders carrying four sphere
+// wheels, each a body on the wheel layer (27) joined to the bogie by a hinge about the
+// bogie's x axis; each bogie is joined to its car by a hinge about the vertical, so it can
+// turn under the car in curves. Cars carry a box collider on layer 0 (tag "Train") above the
+// wheels, for zones and crashes. The train rolls when its wheels get torque about their own
+// x axis; nothing else moves it.
+//
+// Directions: heading 0 runs along +z, and a positive angle turns right (toward +x).
+
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/mesh_data.h"
+
+namespace bt {
+
+class World;
+class SceneObject;
+class Rigidbody;
+class PhysicsWorld;
+
+namespace track {
+
+constexpr int kTrackLayer = 26;
+constexpr int kWheelLayer = 27;
+
+// A sphere in a 45° groove rolls on contacts at 45°: its rolling radius is radius × cos 45°.
+// Wheels of 0.75 roll like 0.53 and, at the drive wheels' 50 rad/s, reach 26.5 units/s.
+struct TrackOptions {
+  float gauge = 2;             // between the groove bottoms of the two rails
+  float wheel_radius = 0.75f;  // the wheels the grooves are cut for
+  float piece_length = 4;      // along the track
+  float wall_width = 1.4f;     // each wall, up its slope; inner walls end short of the middle
+  float wall_thickness = 0.2f;
+  float overlap = 0.1f;        // how far boxes reach into the next piece, so curves leave no gaps
+  float friction = 0.3f;       // of the walls, steel on steel; averaged with the wheels'
+  bool seamless = true;        // snap sphere contacts to face normals (off only to compare)
+};
+
+// Where the track is: the centre line at groove-bottom height, and the heading in degrees.
+struct TrackPose {
+  Vec3 position;
+  float heading = 0;
+  Vec3 forward() const;
+  Vec3 right() const;
+  Quat rotation() const;
+};
+
+// The boxes of one straight piece, centred on the origin, along z.
+MeshData piece_mesh(const TrackOptions& options = {});
+// The names under which the builder registers its meshes. For the standard options they are
+// the names of the files in content/meshes: "track/piece", "track/switch40_straight",
+// "track/switch40_r150_right" and "track/switch40_r150_left" (a 40-unit switch on radius 150,
+// after which the two tracks stand clear of each other).
+std::string piece_mesh_name(const TrackOptions& options);
+std::string switch_mesh_name(const TrackOptions& options, float length, float radius, int side);
+
+// A stretch of laid track: its object and its centre line, sampled every half unit or so.
+struct Section {
+  SceneObject* object = nullptr;
+  std::vector<Vec3> centre_line;
+  TrackPose end;
+};
+
+struct Switch {
+  Section straight;  // straight on
+  Section branch;    // turning off
+};
+
+class TrackBuilder {
+ public:
+  // Registers the piece mesh with the physics world (under "track/piece") if it has none.
+  TrackBuilder(World& world, PhysicsWorld& physics, TrackOptions options = {}, std::string name = "Track");
+
+  SceneObject& root() { return *root_; }
+  const TrackOptions& options() const { return options_; }
+  TrackPose cursor() const { return cursor_; }
+  void set_cursor(TrackPose p) { cursor_ = p; }
+
+  // Each lays track from the cursor and moves the cursor to its end.
+  Section straight(float length);
+  Section curve(float radius, float degrees);
+  // Two sets from the cursor over `length`: straight on, and a branch on `radius` turning by
+  // as much as that length gives, toward `side` (+1 right, -1 left). The cursor stays.
+  Switch switch_sets(float length, float radius, int side);
+  // A closed circle of `radius` turning right, starting and ending at the cursor.
+  Section loop(float radius);
+
+ private:
+  Section lay(float length, float radius, float degrees, SceneObject* set_object, const std::string& name,
+              const std::string& set_mesh_name);
+
+  World& world_;
+  PhysicsWorld& physics_;
+  TrackOptions options_;
+  SceneObject* root_;
+  TrackPose cursor_;
+  int sections_ = 0;
+};
+
+struct TrainOptions {
+  int cars = 1;
+  float wheel_radius = 0.75f;
+  float gauge = 2;
+  float wheel_mass = 100;
+  float bogie_mass = 800;
+  float car_mass = 4000;
+  float wheelbase = 2.5f;       // between a bogie's axles
+  float bogie_spacing = 10;     // between a car's bogie centres
+  float car_gap = 3;            // between cars, bogie centre to bogie centre across the coupling
+  Vec3 car_size{3, 2.5f, 14};
+  float car_mass_height = 0.5f;  // a car's centre of mass above its bogies' centres
+  float wheel_friction = 0.3f;  // steel; more friction pushes the leading axle up its walls in curves
+  float max_wheel_spin = 50;    // rad/s, as the drive wheels set it
+  std::string tag = "Train";
+};
+
+struct Train {
+  SceneObject* root = nullptr;
+  std::vector<Rigidbody*> cars;
+  std::vector<Rigidbody*> bogies;
+  std::vector<Rigidbody*> wheels;  // four per bogie: front left, front right, rear left, rear right
+};
+
+// A train standing on straight track with its front bogie's centre over `at`, the rest behind.
+Train build_train(World& world, TrackPose at, const TrainOptions& options = {}, const std::string& name = "Train");
+// A train standing on a centre line (a Section's), front bogie `front` units along it, each
+// bogie over the line where it falls, so it stands in its grooves in curves too.
+Train build_train(World& world, const std::vector<Vec3>& centre_line, float front, const TrainOptions& options = {},
+                  const std::string& name = "Train");
+// The pose `distance` units along a centre line (clamped to its ends).
+TrackPose pose_along(const std::vector<Vec3>& centre_line, float distance);
+// The length of a centre line.
+float length_of(const std::vector<Vec3>& centre_line);
+
+// How far a wheel is from where its groove holds it, for checks: the groove of the nearest
+// rail of the nearest centre-line point.
+struct RailOffset {
+  float lateral = 0;   // sideways from the groove's bottom line
+  float vertical = 0;  // its centre above where a seated wheel's centre is
+  float along = 0;     // index of the nearest centre-line point
+};
+RailOffset rail_offset(Vec3 wheel_centre, const std::vector<Vec3>& centre_line, const TrackOptions& track = {});
+
+}  // namespace track
+}  // namespace bt
