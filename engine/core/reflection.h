@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -73,14 +75,22 @@ struct FieldCodec<int> {
   static json write(const int& v) { return v; }
 };
 
+// JSON has no infinities: they are written "Infinity" and "-Infinity".
 template <>
 struct FieldCodec<float> {
   static std::string type_name() { return "float"; }
   static void read(float& out, const json& j, LoadContext& ctx) {
+    if (j.is_string() && (j == "Infinity" || j == "-Infinity")) {
+      out = (j == "Infinity" ? 1 : -1) * std::numeric_limits<float>::infinity();
+      return;
+    }
     if (!j.is_number()) return ctx.error("expected a number, got " + json_type_name(j));
     out = j.get<float>();
   }
-  static json write(const float& v) { return v; }
+  static json write(const float& v) {
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return v;
+  }
 };
 
 template <>

@@ -81,6 +81,8 @@ class World {
   T* find_component(bool include_inactive = false) const;
   template <class T>
   std::vector<T*> find_components(bool include_inactive = false) const;
+  // By reflected class name (or a base class's), for calls into classes a caller cannot name.
+  Component* find_component(std::string_view class_name, bool include_inactive = false) const;
 
   // Spawning: a copy of a template, or of a live object, at a position and rotation.
   // Provided by the scene module; without it, these return null.

@@ -46,6 +46,27 @@ TEST_F(HingeJointTest, APendulumSwingsInItsPlaneAboutTheAnchor) {
   EXPECT_LT(lowest, 4.05f) << "it swung down through the bottom";
 }
 
+TEST_F(HingeJointTest, AKinematicCarrierFromTheFirstStepHoldsItsLoadWhereItStands) {
+  // A body made kinematic before it was ever stepped has not moved, wherever it stands: the
+  // load on its hinge stays put instead of being flung by a made-up velocity.
+  SceneObject& frame = world.create_object("Frame");
+  frame.transform().set_position({30, 8, 45});
+  frame.add_component<BoxCollider>().size = {2, 0.5f, 2};
+  Rigidbody& carrier = frame.add_component<Rigidbody>();
+  carrier.set_kinematic(true);
+  SceneObject& load = world.create_object("Load", &frame);
+  load.transform().set_local_position({0, -2, 0});
+  load.add_component<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+  load.add_component<Rigidbody>();
+  HingeJoint& h = load.add_component<HingeJoint>();
+  h.connected_body = &carrier;
+  h.anchor = {0, 2, 0};
+  steps(20);
+  EXPECT_LT(load.get_component<Rigidbody>()->velocity().magnitude(), 0.05f);
+  EXPECT_NEAR(distance(load.transform().position(), {30, 6, 45}), 0, 0.05f);
+  EXPECT_EQ(frame.transform().position(), Vec3(30, 8, 45));
+}
+
 TEST_F(HingeJointTest, DestroyingTheHingeLetsGo) {
   Rigidbody& rb = rod({0, 5, 0});
   steps(10);

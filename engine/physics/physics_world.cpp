@@ -499,6 +499,11 @@ struct PhysicsWorld::Impl {
     body.setDamping(0, 0);
     body.setRestitution(0);
     body.setCenterOfMassTransform(pose_of(rb.object()));
+    // Bullet keeps a kinematic body's previous pose here and derives its velocity from the
+    // difference at the next step: a body just built (or just frozen) has not moved.
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
     body.updateInertiaTensor();
     b.info.kind = ObjectKind::Body;
     b.info.body = &rb;

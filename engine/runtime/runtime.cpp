@@ -1,13 +1,41 @@
 #include "engine/runtime/runtime.h"
 
+#include "engine/anim/animator_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/input/input_system.h"
+#include "engine/nav/navigation_system.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/render_system.h"
+#include "engine/runtime/traced_store.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_loader.h"
-#include "engine/runtime/traced_store.h"
+#include "engine/services/ad_networks.h"
+#include "engine/services/analytics.h"
+#include "engine/services/browser.h"
 #include "engine/services/memory_store.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace bt {
 
-void install_engine_systems(World& /*world*/) {}
+void install_engine_systems(World& world, const std::filesystem::path& content_root, std::vector<std::string>& errors) {
+  // Input first: its step feeds everything after it.
+  InputSystem::install(world);
+  PhysicsWorld::install(world);
+  NavigationSystem::install(world);
+  TweenSystem::install(world);
+  AnimatorSystem::install(world).set_controller_directory(content_root / "controllers");
+  UiSystem::install(world);
+  AudioSystem& audio = AudioSystem::install(world);
+  auto clips = content_root / "audio" / "clips.json";
+  if (std::filesystem::exists(clips)) audio.load_clips(clips, errors);
+  RenderSystem::install(world);
+  Analytics::install(world);
+  auto fill = content_root / "ads" / "fill.json";
+  if (std::filesystem::exists(fill)) AdNetworks::install(world, fill, errors);
+  else AdNetworks::install(world);
+  Browser::install(world);
+}
 
 std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::vector<std::string>& errors) {
   auto content = Content::open(options.content_root, errors);
@@ -22,7 +50,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::vec
   }
   rt->traced_store_ = std::make_unique<TracedStore>(*store, rt->world_->trace());
   rt->world_->set_store(rt->traced_store_.get());
-  install_engine_systems(*rt->world_);
+  install_engine_systems(*rt->world_, options.content_root, errors);
+  if (!errors.empty()) return nullptr;
   auto sink = rt->load_errors_;
   install_content(*rt->world_, content, [sink](const std::vector<std::string>& e) {
     sink->insert(sink->end(), e.begin(), e.end());
@@ -32,6 +61,12 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::vec
 
 Runtime::~Runtime() = default;
 
-std::vector<std::string> Runtime::take_load_errors() { return std::exchange(*load_errors_, {}); }
+std::vector<std::string> Runtime::take_load_errors() {
+  if (auto* anim = world_->system<AnimatorSystem>()) {
+    auto more = anim->take_load_errors();
+    load_errors_->insert(load_errors_->end(), more.begin(), more.end());
+  }
+  return std::exchange(*load_errors_, {});
+}
 
 }  // namespace bt

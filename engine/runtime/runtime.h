@@ -40,8 +40,9 @@ class Runtime {
   std::shared_ptr<std::vector<std::string>> load_errors_ = std::make_shared<std::vector<std::string>>();
 };
 
-// Installs every engine module's system on a world (physics, navigation, tweens, animators,
-// input, UI, audio, render, analytics, ads). Safe to call once per world.
-void install_engine_systems(World& world);
+// Installs every engine module's system on a world (input, physics, navigation, tweens,
+// animators, UI, audio, render, analytics, ads, browser), with the content's clip library,
+// controllers and ad fill model. Faults in those files go to `errors`.
+void install_engine_systems(World& world, const std::filesystem::path& content_root, std::vector<std::string>& errors);
 
 }  // namespace bt
