@@ -14,8 +14,10 @@ build: setup
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
+# On a fresh store of its own, so that every run shows what a first play stores.
 play: build
-	@$(BUILD)/bullet-train play
+	@rm -rf $(BUILD)/play-save
+	@$(BUILD)/bullet-train play --save $(BUILD)/play-save
 
 bench: build
 	@$(BUILD)/bullet-train-bench

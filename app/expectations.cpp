@@ -50,7 +50,30 @@ std::vector<std::string> check_expectation_forms(const std::vector<InputExpectat
   return faults;
 }
 
-std::optional<std::string> check_expectation(World& world, const InputExpectation& e) {
+namespace {
+bool numeric(const std::string& s) { return !s.empty() && s.find_first_not_of("-0123456789.e") == std::string::npos; }
+double stored_number(World& world, const std::string& key) {
+  // Whichever type the key holds: an int reads as itself, a float as itself.
+  KeyValueStore& store = world.store();
+  float f = store.get_float(key, 0);
+  int i = store.get_int(key, 0);
+  return f != 0 ? f : i;
+}
+std::string number_text(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+}  // namespace
+
+StoreBaseline capture_baseline(World& world, const std::vector<InputExpectation>& expectations) {
+  StoreBaseline b;
+  for (const auto& e : expectations)
+    if (e.kind == "store" && e.words.size() == 2) b[e.words[0]] = stored_number(world, e.words[0]);
+  return b;
+}
+
+std::optional<std::string> check_expectation(World& world, const InputExpectation& e, const StoreBaseline& baseline) {
   const auto& w = e.words;
   if (e.kind == "panel") {
     SceneObject* o = find_any(world, w[0]);
@@ -66,6 +89,17 @@ std::optional<std::string> check_expectation(World& world, const InputExpectatio
     if (active == (e.kind == "active")) return std::nullopt;
     return w[0] + (active ? " is active" : " is not active");
   }
+  if (e.kind == "store" && w[1].size() > 1 && w[1][0] == '+' && numeric(w[1].substr(1))) {
+    auto it = baseline.find(w[0]);
+    double start = it == baseline.end() ? 0 : it->second, now = stored_number(world, w[0]);
+    if (now - start == std::stod(w[1].substr(1))) return std::nullopt;
+    return "\"" + w[0] + "\" grew by " + number_text(now - start) + ", not " + w[1].substr(1);
+  }
+  if (e.kind == "store" && w[1].size() > 2 && w[1].rfind(">=", 0) == 0 && numeric(w[1].substr(2))) {
+    double now = stored_number(world, w[0]);
+    if (now >= std::stod(w[1].substr(2))) return std::nullopt;
+    return "\"" + w[0] + "\" is " + number_text(now) + ", below " + w[1].substr(2);
+  }
   if (e.kind == "store") {
     std::string got = stored_text(world, w[0], w[1]);
     if (got == w[1]) return std::nullopt;
@@ -76,9 +110,13 @@ std::optional<std::string> check_expectation(World& world, const InputExpectatio
     return "scene " + std::to_string(world.loaded_scene_index()) + " is loaded, not " + w[0];
   }
   if (e.kind == "trace") {
-    std::string text = joined(w, 1);
-    if (world.trace().contains(w[0], text)) return std::nullopt;
-    return "no " + w[0] + " entry with \"" + text + "\"";
+    // Every word, in any place of one entry's text: quotes in the timeline need no escaping.
+    for (const TraceEntry* t : world.trace().of_kind(w[0])) {
+      bool all = true;
+      for (std::size_t i = 1; i < w.size() && all; ++i) all = t->text.find(w[i]) != std::string::npos;
+      if (all) return std::nullopt;
+    }
+    return "no " + w[0] + " entry with " + joined(w, 1);
   }
   return "unknown expectation " + e.kind;
 }

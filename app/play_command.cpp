@@ -92,6 +92,9 @@ int run_play(const PlayOptions& options) {
                  (script ? " with " + script_path.string() : std::string(" without input")) + ", seed " +
                  std::to_string(options.seed));
 
+  // Starting at a level is choosing it in the level selection: the level's number is stored.
+  StoreBaseline baseline = script ? capture_baseline(world, script->expectations) : StoreBaseline{};
+  if (start_scene >= 1) world.store().set_int("currLevel", start_scene);
   auto wall_start = std::chrono::steady_clock::now();
   world.load_scene_now(start_scene);
   auto load_faults = runtime->take_load_errors();
@@ -118,7 +121,7 @@ int run_play(const PlayOptions& options) {
     if (script_done && script) {
       bool all_hold = true;
       for (const auto& e : script->expectations)
-        if (check_expectation(world, e)) {
+        if (check_expectation(world, e, baseline)) {
           all_hold = false;
           break;
         }
@@ -131,7 +134,7 @@ int run_play(const PlayOptions& options) {
       ending = options.until ? "the time limit passed" : "the run's time ran out";
       if (script)
         for (const auto& e : script->expectations)
-          if (auto why = check_expectation(world, e)) {
+          if (auto why = check_expectation(world, e, baseline)) {
             std::cerr << e.place << ": expected " << e.kind;
             for (const auto& w : e.words) std::cerr << " " << w;
             std::cerr << ", but " << *why << "\n";

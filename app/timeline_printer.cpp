@@ -12,8 +12,11 @@ std::string text_owner(const TraceEntry& e) {
 }  // namespace
 
 void TimelinePrinter::header(const std::string& line) {
-  if (json_) out_ << nlohmann::json{{"kind", "run"}, {"text", line}}.dump() << "\n";
-  else out_ << line << "\n";
+  if (json_) {
+    out_ << nlohmann::json{{"kind", "run"}, {"text", line}}.dump() << "\n";
+    return;
+  }
+  out_ << line << "\n" << "    game     real  (seconds)\n";
 }
 
 void TimelinePrinter::emit(const TraceEntry& e) {

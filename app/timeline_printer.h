@@ -2,9 +2,9 @@
 // Prints the trace as a player would read it: one line per effect with its game time, or, with
 // --json, one JSON object per line.
 //
-// Readable output shows a text only once it has settled: a text replaced within half a second
+// Readable output shows a text only once it has settled: a text replaced within a second
 // (a speed read-out while the train moves, a message typing itself out letter by letter) is
-// left out in favour of the later one. So the printer holds lines back for half a second of
+// left out in favour of the later one. So the printer holds lines back for a second of
 // the run's clock, which keeps them in order.
 
 #include <deque>
@@ -17,7 +17,7 @@ namespace bt::app {
 
 class TimelinePrinter {
  public:
-  static constexpr double kSettle = 0.5;  // seconds of the run's clock
+  static constexpr double kSettle = 1.0;  // seconds of the run's clock
 
   TimelinePrinter(std::ostream& out, bool json) : out_(out), json_(json) {}
   void header(const std::string& line);

@@ -24,6 +24,7 @@
 #include "engine/render/smooth_follow.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/panel_animation.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -115,15 +116,15 @@ int main(int argc, char** argv) {
   // ---- Track: a straight, a curve to the right, a switch whose branch leads to the station.
   track::TrackBuilder tb(w, L.physics, {}, "Track");
   tb.set_cursor({{0, 0, -40}, 0});
-  auto start = tb.straight(160);
+  auto start = tb.straight(110);
   auto curve = tb.curve(100, 45);
-  auto approach = tb.straight(32);
+  auto approach = tb.straight(16);
   track::TrackPose switch_at = tb.cursor();
   auto sw = tb.switch_sets(40, 150, +1);
   tb.set_cursor(sw.straight.end);
   tb.straight(60);  // the line straight on, a spur
   tb.set_cursor(sw.branch.end);
-  auto station_line = tb.straight(240);
+  auto station_line = tb.straight(200);
   (void)curve;
   (void)approach;
   for (SceneObject* piece : tb.root().children())
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
   sun.add_component<Light>().shadows = LightShadows::Hard;
   auto& player = L.object("Player");
   player.set_tag("Player");
-  player.transform().set_position(track::pose_along(station_line.centre_line, 170).position + Vec3{6, 0, 0});
+  player.transform().set_position(track::pose_along(station_line.centre_line, 120).position + Vec3{6, 0, 0});
   player.add_component<vThirdPersonController>();
   auto& cam = L.object("Main Camera");
   cam.set_tag("MainCamera");
@@ -171,6 +172,7 @@ int main(int argc, char** argv) {
 
   // ---- The level's screen.
   L.canvas = &L.object("Canvas");
+  L.canvas->add_component<Canvas>();
   auto& title = L.panel("LevelTitle", false);
   L.text("Text", &title, "Level 1: The First Run");
   L.sound(title, "title");
@@ -270,7 +272,7 @@ int main(int argc, char** argv) {
   }
 
   // ---- Zones along the way.
-  auto& dialogue = L.zone("DialogueArea", line, 90, 120);
+  auto& dialogue = L.zone("DialogueArea", line, 60, 90);
   auto& talk = dialogue.add_component<game::TriggerActionScript_Old>();
   talk.activatorTags = {"Train"};
   talk.TriggerEnter_Events.entries.push_back({Ref<SceneObject>(&instructions), "SceneObject", "SetActive", true});
@@ -288,20 +290,20 @@ int main(int argc, char** argv) {
   turning.Track_enable = sw.straight.object;
   turning.tracks_Off = sw.branch.object;
 
-  auto& slow = L.zone("SlowZone", station_line.centre_line, 60, 170);
+  auto& slow = L.zone("SlowZone", station_line.centre_line, 20, 120);
   auto& slow_c = slow.add_component<game::trainSpeedLow>();
   slow_c.activatorTags = {"Train"};
-  auto& failed_zone = L.zone("LevelFailedZone", station_line.centre_line, 205, 215);
+  auto& failed_zone = L.zone("LevelFailedZone", station_line.centre_line, 150, 160);
   auto& failing = failed_zone.add_component<game::TriggerActionScript_Old>();
   failing.activatorTags = {"Train"};
   failing.TriggerEnter_Events.entries.push_back({Ref<SceneObject>(&gm_obj), "GameManager", "LevelFailed_Direct", 2});
   slow_c.levelFailedObj = &failed_zone;
-  auto& station = L.zone("StationStop", station_line.centre_line, 130, 200);
+  auto& station = L.zone("StationStop", station_line.centre_line, 90, 145);
   auto& stop = station.add_component<game::SpeedTesterCollider>();
   stop.TE = L.gm->TrainEngin.front()->get_component<game::TrainEngine>();
   stop.OnSpeedTestWin.entries.push_back({Ref<SceneObject>(&gm_obj), "GameManager", "LevelComplete_Direct", 2});
   auto& sign = L.object("StationSign");
-  sign.transform().set_position(track::pose_along(station_line.centre_line, 165).position + Vec3{5, 3, 0});
+  sign.transform().set_position(track::pose_along(station_line.centre_line, 118).position + Vec3{5, 3, 0});
   sign.add_component<SpriteRenderer>();
   sign.add_component<game::Train_Indicator>();
 

@@ -18,6 +18,8 @@ class EngineSystem {
   virtual void render(World&) {}                         // step 8, cameras' render hooks
   virtual void end_of_frame(World&) {}                   // after step 9
   virtual void object_destroyed(World&, SceneObject&) {} // step 9, before it is freed
+  // Code switched an object's own active flag (not loading, not destroying).
+  virtual void object_active_set(World&, SceneObject&) {}
 };
 
 }  // namespace bt

@@ -21,6 +21,7 @@ void SceneObject::set_active(bool active) {
   if (active_self_ == active) return;
   active_self_ = active;
   refresh_active_in_hierarchy(true);
+  if (awoken_ || active_in_hierarchy_) world_.object_active_set(*this);
 }
 
 void SceneObject::refresh_active_in_hierarchy(bool notify) {

@@ -32,7 +32,7 @@ int Trace::count(std::string_view kind, std::string_view part) const {
 
 std::string Trace::format(const TraceEntry& e) {
   char head[64];
-  std::snprintf(head, sizeof head, "[%9.2f s] %-9s ", e.game_time, e.kind.c_str());
+  std::snprintf(head, sizeof head, "%8.2f %8.2f  %-9s ", e.game_time, e.real_time, e.kind.c_str());
   return head + e.text;
 }
 

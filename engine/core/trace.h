@@ -38,7 +38,8 @@ class Trace {
   bool contains(std::string_view kind, std::string_view text_part) const;
   int count(std::string_view kind, std::string_view text_part = {}) const;
 
-  static std::string format(const TraceEntry& e);  // "[   12.34 s] panel     LevelCompletePanel opened"
+  // "   12.34    12.90  panel     LevelCompletePanel opened": game time, real time, kind, text.
+  static std::string format(const TraceEntry& e);
   static nlohmann::json to_json(const TraceEntry& e);
 
  private:

@@ -116,6 +116,11 @@ void World::component_enabled_changed(Component& c, bool enabled) {
   }
 }
 
+void World::object_active_set(SceneObject& object) {
+  if (batch_depth_ > 0) return;  // content being loaded, not a change anyone sees
+  for (auto& s : systems_) s->object_active_set(*this, object);
+}
+
 void World::destroy(SceneObject& object, float delay) {
   if (delay > 0) {
     timed_destroys_.push_back({Ref<SceneObject>(object), time_.time + delay});

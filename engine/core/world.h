@@ -133,6 +133,7 @@ class World {
   void object_deactivated(SceneObject& object);
   void component_added(Component& component);
   void component_enabled_changed(Component& component, bool enabled);
+  void object_active_set(SceneObject& object);
   int next_object_id() { return next_object_id_++; }
 
  private:

@@ -18,6 +18,9 @@ class UiSystem final : public EngineSystem {
   bool cursor_visible() const { return cursor_visible_; }
   void set_cursor_visible(bool visible);
 
+  // Records parts of a canvas shown or hidden by code.
+  void object_active_set(World& world, SceneObject& object) override;
+
  private:
   World& world_;
   bool cursor_visible_ = true;

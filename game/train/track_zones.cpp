@@ -46,20 +46,40 @@ void trainSpeedLow::reflect(bt::ClassBuilder<trainSpeedLow>& c) {
 
 void trainSpeedLow::start() { gm = find_game_manager(world()); }
 
-void trainSpeedLow::on_trigger_stay(bt::Collider& other) {
-  if (!tag_in(activatorTags, other.tag())) return;
+int trainSpeedLow::shown_speed() const {
   TrainEngine* engine = active_engine(gm.get());
-  if (!engine || !engine->_txt_trainSpeed) return;
+  if (!engine || !engine->_txt_trainSpeed) return -1;
   const std::string& shown = engine->_txt_trainSpeed->text();
   int speed = 0;
   auto [ptr, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), speed);
-  if (ec != std::errc()) return;  // the read-out always holds digits; anything else is not judged
+  return ec == std::errc() ? speed : -1;  // the read-out always holds digits
+}
+
+// Entering and leaving are for the timeline only; the verdict is the stay test below.
+void trainSpeedLow::on_trigger_enter(bt::Collider& other) {
+  if (!tag_in(activatorTags, other.tag())) return;
+  int speed = shown_speed();
+  world().trace().record("zone", object().name() + " entered at speed " + std::to_string(speed),
+                         {{"zone", object().name()}, {"speed", speed}});
+}
+
+void trainSpeedLow::on_trigger_exit(bt::Collider& other) {
+  if (!tag_in(activatorTags, other.tag())) return;
+  int speed = shown_speed();
+  world().trace().record("zone", object().name() + " left at speed " + std::to_string(speed) + ": not slowed in time",
+                         {{"zone", object().name()}, {"speed", speed}, {"verdict", "too fast"}});
+}
+
+void trainSpeedLow::on_trigger_stay(bt::Collider& other) {
+  if (!tag_in(activatorTags, other.tag())) return;
+  int speed = shown_speed();
+  if (speed < 0) return;
   TrainSpeed = speed;
   if (TrainSpeed >= kSlowEnough) return;
   world().trace().record("zone", object().name() + " passed at speed " + std::to_string(TrainSpeed),
                          {{"zone", object().name()}, {"speed", TrainSpeed}, {"verdict", "slowed in time"}});
   if (levelFailedObj) levelFailedObj->set_active(false);
-  engine->TrainBreak();
+  if (TrainEngine* engine = active_engine(gm.get())) engine->TrainBreak();
   onTriggerEvents.invoke();
   object().set_active(false);
 }

@@ -30,7 +30,12 @@ class trainSpeedLow : public bt::Component {
   bt::Ref<bt::SceneObject> levelFailedObj;
 
   void start() override;
+  void on_trigger_enter(bt::Collider& other) override;
   void on_trigger_stay(bt::Collider& other) override;
+  void on_trigger_exit(bt::Collider& other) override;
+
+ private:
+  int shown_speed() const;  // the read-out as an integer, or -1
 };
 
 // Stop test: fires its events once, the first time the train stands inside.
