@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <chrono>
+
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
@@ -1022,7 +1024,11 @@ std::int64_t PhysicsWorld::step_count() const { return impl_->steps; }
 int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->pairs.size()); }
 void PhysicsWorld::sync() { impl_->sync(); }
 
-void PhysicsWorld::physics_step(World&, float dt) { impl_->step(dt); }
+void PhysicsWorld::physics_step(World&, float dt) {
+  auto begin = std::chrono::steady_clock::now();
+  impl_->step(dt);
+  step_seconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
 
 void PhysicsWorld::object_destroyed(World&, SceneObject& object) {
   // Their disabling hooks normally took them out already; this catches the rest.

@@ -103,6 +103,8 @@ class PhysicsWorld final : public EngineSystem {
   MeshLibrary& meshes();
   // One line per content fault met so far (a mesh file that is missing or broken).
   const std::vector<std::string>& errors() const;
+  // Wall time spent stepping so far, for measurements.
+  double step_seconds() const { return step_seconds_; }
   std::int64_t step_count() const;
   int touching_pair_count() const;  // contact and trigger pairs of the last step
   // Brings Bullet up to date with the scene now (steps and queries do it themselves).
@@ -121,6 +123,7 @@ class PhysicsWorld final : public EngineSystem {
   void remove(HingeJoint& j);
 
  private:
+  double step_seconds_ = 0;
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
