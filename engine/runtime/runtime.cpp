@@ -20,8 +20,14 @@ namespace bt {
 
 void install_engine_systems(World& world, const std::filesystem::path& content_root, std::vector<std::string>& errors) {
   // Input first: its step feeds everything after it.
-  InputSystem::install(world);
+  InputSystem& input = InputSystem::install(world);
   PhysicsWorld::install(world);
+  // A tap along a world ray presses the first collider it meets.
+  input.set_ray_picker([](World& w, Vec3 origin, Vec3 direction) -> SceneObject* {
+    auto* physics = w.system<PhysicsWorld>();
+    auto hit = physics ? physics->raycast(origin, direction) : std::nullopt;
+    return hit ? hit->object : nullptr;
+  });
   NavigationSystem::install(world);
   TweenSystem::install(world);
   AnimatorSystem::install(world).set_controller_directory(content_root / "controllers");
@@ -62,6 +68,12 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::vec
 Runtime::~Runtime() = default;
 
 std::vector<std::string> Runtime::take_load_errors() {
+  if (auto* physics = world_->system<PhysicsWorld>()) {
+    // Missing or broken mesh files, reported once each.
+    const auto& all = physics->errors();
+    for (std::size_t i = physics_errors_seen_; i < all.size(); ++i) load_errors_->push_back(all[i]);
+    physics_errors_seen_ = all.size();
+  }
   if (auto* anim = world_->system<AnimatorSystem>()) {
     auto more = anim->take_load_errors();
     load_errors_->insert(load_errors_->end(), more.begin(), more.end());

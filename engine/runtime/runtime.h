@@ -38,6 +38,7 @@ class Runtime {
   std::unique_ptr<World> world_;
   std::shared_ptr<Content> content_;
   std::shared_ptr<std::vector<std::string>> load_errors_ = std::make_shared<std::vector<std::string>>();
+  std::size_t physics_errors_seen_ = 0;
 };
 
 // Installs every engine module's system on a world (input, physics, navigation, tweens,
