@@ -21,24 +21,27 @@ CallResult call_scene_object_method(SceneObject& target, std::string_view method
   return CallResult::failure("SceneObject has no method " + std::string(method));
 }
 
-void EventList::invoke() const {
-  // Copy: an entry may change the list's owner (deactivate it, load a scene).
-  auto entries_now = entries;
-  for (const auto& e : entries_now) {
-    SceneObject* target = e.target.get();
-    if (!target || target->destroy_pending()) continue;
-    if (e.component == "SceneObject") {
-      call_scene_object_method(*target, e.method, e.argument);
-      continue;
-    }
-    Component* c = target->get_component(e.component);
-    if (!c) continue;
-    if (const MethodInfo* m = c->class_info().find_method(e.method)) {
-      m->call(*c, e.argument, false);
-    } else if (c->class_info().find_routine(e.method)) {
-      c->start_routine(e.method, e.argument);
-    }
+void invoke_entry(const EventEntry& e, std::optional<float> passed) {
+  SceneObject* target = e.target.get();
+  if (!target || target->destroy_pending()) return;
+  if (e.component == "SceneObject") {
+    call_scene_object_method(*target, e.method, e.argument);
+    return;
   }
+  Component* c = target->get_component(e.component);
+  if (!c) return;
+  const ClassInfo& cls = c->class_info();
+  auto argument_for = [&](const std::string& parameter) {
+    return passed && parameter == "float" && is_empty(e.argument) ? Value(*passed) : e.argument;
+  };
+  if (const MethodInfo* m = cls.find_method(e.method)) m->call(*c, argument_for(m->parameter), false);
+  else if (const RoutineInfo* r = cls.find_routine(e.method)) c->start_routine(e.method, argument_for(r->parameter));
+}
+
+void EventList::invoke() const {
+  // Copies: an entry may change the list's owner (deactivate it, load a scene, add listeners).
+  auto entries_now = entries;
+  for (const auto& e : entries_now) invoke_entry(e);
   auto listeners_now = listeners_;
   for (const auto& fn : listeners_now) fn();
 }

@@ -4,6 +4,7 @@
 // the list calls the entries in order; an entry whose target is gone is skipped.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class EventList {
  private:
   std::vector<std::function<void()>> listeners_;
 };
+
+// Calls one entry, skipping a missing target. `passed` (a slider's new value) goes to a float
+// parameter for which the entry sets no constant.
+void invoke_entry(const EventEntry& entry, std::optional<float> passed = std::nullopt);
 
 // Methods an event entry can call on a scene object itself (component "SceneObject").
 // Returns the parameter type name, or null when there is no such method.

@@ -10,22 +10,7 @@ namespace bt {
 void FloatEvent::invoke(float value) const {
   // Copies: a call may change the event's owner (deactivate it, load a scene, add listeners).
   auto entries = calls.entries;
-  for (const auto& e : entries) {
-    SceneObject* target = e.target.get();
-    if (!target || target->destroy_pending()) continue;
-    if (e.component == "SceneObject") {
-      call_scene_object_method(*target, e.method, e.argument);
-      continue;
-    }
-    Component* c = target->get_component(e.component);
-    if (!c) continue;
-    const ClassInfo& cls = c->class_info();
-    if (const MethodInfo* m = cls.find_method(e.method)) {
-      m->call(*c, m->parameter == "float" && is_empty(e.argument) ? Value(value) : e.argument, false);
-    } else if (const RoutineInfo* r = cls.find_routine(e.method)) {
-      c->start_routine(e.method, r->parameter == "float" && is_empty(e.argument) ? Value(value) : e.argument);
-    }
-  }
+  for (const auto& e : entries) invoke_entry(e, value);
   auto listeners = listeners_;
   for (const auto& fn : listeners) fn(value);
 }

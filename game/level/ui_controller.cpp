@@ -198,13 +198,17 @@ void UIController::LoadNextLevel() {
   analytics::send_level_progression(world(), "Next");
 }
 
-bt::Routine UIController::Loading() {
+void UIController::fade_in_real_time() {
   if (FadePanel)
     if (auto* p = FadePanel->get_component<bt::PanelAnimation>()) {
       p->set_real_time(true);
       p->set_duration(1);
     }
   toggle(FadePanel.get());
+}
+
+bt::Routine UIController::Loading() {
+  fade_in_real_time();
   co_await bt::wait_real_seconds(1);
   toggle(FadePanel.get());
   set_active(loading.get(), true);
@@ -215,12 +219,7 @@ bt::Routine UIController::Loading() {
 }
 
 bt::Routine UIController::GameFinishLoading() {
-  if (FadePanel)
-    if (auto* p = FadePanel->get_component<bt::PanelAnimation>()) {
-      p->set_real_time(true);
-      p->set_duration(1);
-    }
-  toggle(FadePanel.get());
+  fade_in_real_time();
   co_await bt::wait_real_seconds(1);
   toggle(FadePanel.get());
   set_active(loading.get(), true);

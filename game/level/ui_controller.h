@@ -69,6 +69,7 @@ class UIController : public bt::Component {
   void play_click();
   void toggle(bt::SceneObject* panel);
   void set_car_camera_listener(bool enabled);
+  void fade_in_real_time();  // the fade panel's toggle that leaving a level starts with
 };
 
 }  // namespace game
