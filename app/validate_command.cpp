@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/expectations.h"
+#include "engine/input/input_script.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene_loader.h"
 
@@ -22,7 +24,14 @@ int run_validate(const ValidateOptions& options) {
   int faulty = 0;
   for (const auto& e : content_errors) std::cout << e << "\n";
   for (const auto& f : options.files) {
-    auto errors = validate_file(content.get(), f);
+    std::vector<std::string> errors;
+    if (std::filesystem::path(f).extension() == ".txt") {
+      // Input scripts in their line form.
+      auto script = load_input_script(f, errors);
+      if (script) errors = check_expectation_forms(script->expectations);
+    } else {
+      errors = validate_file(content.get(), f);
+    }
     for (const auto& e : errors) std::cout << e << "\n";
     if (!errors.empty()) ++faulty;
   }
