@@ -75,11 +75,11 @@ void Animator::bind(std::shared_ptr<const AnimatorController> c) {
       const auto& states = ctrl_->layers[l].states;
       behaviours_[l].resize(states.size());
       for (std::size_t s = 0; s < states.size(); ++s) {
-        for (const StateBehaviourSpec& spec : states[s].behaviours) {
-          auto b = spec.cls->create();
+        for (const StateBehaviourSetup& setup : states[s].behaviours) {
+          auto b = setup.cls->create();
           // The controller was checked when read, so this cannot fault.
           LoadContext ctx(ctrl_->file);
-          detail::read_record(spec.cls->record_of(b.get()), spec.cls->fields, *spec.fields, ctx);
+          detail::read_record(setup.cls->record_of(b.get()), setup.cls->fields, *setup.fields, ctx);
           ctx.run_deferred();
           behaviours_[l][s].push_back(std::move(b));
         }

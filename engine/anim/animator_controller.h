@@ -68,7 +68,7 @@ struct AnimatorTransition {
   bool can_transition_to_self = true;  // any-state transitions only
 };
 
-struct StateBehaviourSpec {
+struct StateBehaviourSetup {
   const BehaviourClass* cls = nullptr;
   std::shared_ptr<const nlohmann::json> fields;  // applied to each animator's own instance
 };
@@ -79,7 +79,7 @@ struct AnimatorState {
   bool loop = false;
   float speed = 1;
   std::vector<AnimatorTransition> transitions;
-  std::vector<StateBehaviourSpec> behaviours;
+  std::vector<StateBehaviourSetup> behaviours;
 };
 
 struct AnimatorLayer {
