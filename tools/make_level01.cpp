@@ -246,11 +246,12 @@ int main(int argc, char** argv) {
   auto line = start.centre_line;
   for (int n = 1; n <= 3; ++n) {
     track::TrainOptions opt;
-    opt.cars = n;
-    opt.wheel_mass = 60;  // with the wheels' brake drag, full lever settles near display speed 120
+    opt.wheel_mass = 60;  // with the wheels' brake drag, full lever settles near display speed 110
+    opt.car_mass = 4000 + 500 * (n - 1);
     auto train = track::build_train(w, track::pose_along(line, 50), opt, "Train" + std::to_string(n));
     train.root->set_parent(&trains);
-    for (Rigidbody* wheel : train.wheels) wheel->object().add_component<game::Drive_Wheel>();
+    // The trains bought later pull harder.
+    for (Rigidbody* wheel : train.wheels) wheel->object().add_component<game::Drive_Wheel>().Max_Torque = 800 + 200 * (n - 1);
     train.cars.front()->object().add_component<game::TrainAreaOfBreak>();
     auto& engine_obj = L.object("Train" + std::to_string(n) + "Engine", &trains);
     auto& engine = engine_obj.add_component<game::TrainEngine>();
@@ -298,10 +299,14 @@ int main(int argc, char** argv) {
   failing.activatorTags = {"Train"};
   failing.TriggerEnter_Events.entries.push_back({Ref<SceneObject>(&gm_obj), "GameManager", "LevelFailed_Direct", 2});
   slow_c.levelFailedObj = &failed_zone;
-  auto& station = L.zone("StationStop", station_line.centre_line, 90, 145);
-  auto& stop = station.add_component<game::SpeedTesterCollider>();
-  stop.TE = L.gm->TrainEngin.front()->get_component<game::TrainEngine>();
-  stop.OnSpeedTestWin.entries.push_back({Ref<SceneObject>(&gm_obj), "GameManager", "LevelComplete_Direct", 2});
+  // Each train's stop test reads its own engine, so it lives with that engine and wakes with it.
+  for (auto& engine_obj : L.gm->TrainEngin) {
+    auto& station = L.zone("StationStop", station_line.centre_line, 90, 145);
+    station.set_parent(engine_obj.get(), true);
+    auto& stop = station.add_component<game::SpeedTesterCollider>();
+    stop.TE = engine_obj->get_component<game::TrainEngine>();
+    stop.OnSpeedTestWin.entries.push_back({Ref<SceneObject>(&gm_obj), "GameManager", "LevelComplete_Direct", 2});
+  }
   auto& sign = L.object("StationSign");
   sign.transform().set_position(track::pose_along(station_line.centre_line, 118).position + Vec3{5, 3, 0});
   sign.add_component<SpriteRenderer>();
