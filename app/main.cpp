@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   play->add_option("--seed", play_options.seed, "Seed of the run's random numbers");
   play->add_option("--frame", play_options.frame, "Frame length in seconds")->check(CLI::Range(0.001, 1.0 / 3));
   play->add_flag("--json", play_options.json, "Print the trace as JSON lines");
-  play->add_option("--until", play_options.until, "Stop after this many seconds of game time")
+  play->add_option("--until", play_options.until, "Stop after this many seconds of the run's clock (real time as simulated)")
       ->check(CLI::PositiveNumber);
   play->add_option("--content", play_options.content_root, "Content folder");
 

@@ -42,11 +42,28 @@ int run_play(const PlayOptions& options) {
   // The menu comes first once it exists; until then level 1 stands in for it.
   int start_scene = options.level.value_or(1);
 
+  // The script is checked before the save is touched: bad input leaves everything as it was.
+  std::vector<std::string> errors;
+  std::filesystem::path script_path =
+      options.input.empty() ? walkthrough_for(options.content_root, start_scene) : std::filesystem::path(options.input);
+  std::optional<InputScript> script;
+  if (!script_path.empty()) {
+    script = load_input_script(script_path, errors);
+    if (script) {
+      auto faults = check_expectation_forms(script->expectations);
+      errors.insert(errors.end(), faults.begin(), faults.end());
+      if (!faults.empty()) script.reset();
+    }
+    if (!script) {
+      for (const auto& e : errors) std::cerr << e << "\n";
+      return 2;
+    }
+  }
+
   std::filesystem::path save_dir = options.save_dir.empty() ? default_save_dir() : std::filesystem::path(options.save_dir);
   SqliteStore::OpenResult opened = SqliteStore::open(save_dir);
   if (!opened.message.empty()) std::cerr << "bullet-train: " << opened.message << "\n";
 
-  std::vector<std::string> errors;
   RuntimeOptions rt_options;
   rt_options.seed = options.seed;
   rt_options.content_root = options.content_root;
@@ -69,22 +86,8 @@ int run_play(const PlayOptions& options) {
       std::cerr << "bullet-train: " << error << "\n";
   }
 
-  std::filesystem::path script_path =
-      options.input.empty() ? walkthrough_for(options.content_root, start_scene) : std::filesystem::path(options.input);
-  std::optional<InputScript> script;
-  if (!script_path.empty()) {
-    script = load_input_script(script_path, errors);
-    if (script) {
-      auto faults = check_expectation_forms(script->expectations);
-      errors.insert(errors.end(), faults.begin(), faults.end());
-      if (!faults.empty()) script.reset();
-    }
-    if (!script) {
-      for (const auto& e : errors) std::cerr << e << "\n";
-      return 2;
-    }
+  if (script)
     if (auto* input = world.system<InputSystem>()) input->add_script(*script);
-  }
 
   TimelinePrinter printer(std::cout, options.json);
   world.trace().add_listener([&printer](const TraceEntry& e) { printer.add(e); });
