@@ -21,15 +21,22 @@ SceneObject* find_any(World& world, const std::string& name) {
   return nullptr;
 }
 
+bool numeric(const std::string& s) { return !s.empty() && s.find_first_not_of("-0123456789.e") == std::string::npos; }
+
+std::string number_text(double v) {
+  std::ostringstream s;
+  s << v;
+  return s.str();
+}
+
+// An int key reads as a float too, so one read serves both kinds of number.
+double stored_number(World& world, const std::string& key) { return world.store().get_float(key, 0); }
+
 std::string stored_text(World& world, const std::string& key, const std::string& like) {
   // Compare in the type the expected value is written in.
   KeyValueStore& store = world.store();
   if (like.find_first_not_of("-0123456789") == std::string::npos) return std::to_string(store.get_int(key));
-  if (like.find_first_not_of("-0123456789.e") == std::string::npos) {
-    std::ostringstream s;
-    s << store.get_float(key);
-    return s.str();
-  }
+  if (numeric(like)) return number_text(store.get_float(key));
   return store.get_string(key);
 }
 }  // namespace
@@ -49,22 +56,6 @@ std::vector<std::string> check_expectation_forms(const std::vector<InputExpectat
   }
   return faults;
 }
-
-namespace {
-bool numeric(const std::string& s) { return !s.empty() && s.find_first_not_of("-0123456789.e") == std::string::npos; }
-double stored_number(World& world, const std::string& key) {
-  // Whichever type the key holds: an int reads as itself, a float as itself.
-  KeyValueStore& store = world.store();
-  float f = store.get_float(key, 0);
-  int i = store.get_int(key, 0);
-  return f != 0 ? f : i;
-}
-std::string number_text(double v) {
-  std::ostringstream s;
-  s << v;
-  return s.str();
-}
-}  // namespace
 
 StoreBaseline capture_baseline(World& world, const std::vector<InputExpectation>& expectations) {
   StoreBaseline b;

@@ -138,21 +138,28 @@ void GameManager::update() {
 
 // ---- Train controls ----------------------------------------------------------------------
 
-static game::TrainEngine* engine_of(bt::SceneObject* o) { return o ? o->get_component<game::TrainEngine>() : nullptr; }
+game::TrainEngine* GameManager::active_engine() const {
+  return CurrentTrainEngine ? CurrentTrainEngine->get_component<game::TrainEngine>() : nullptr;
+}
+
+GameManager* GameManager::find(bt::World& world) {
+  bt::SceneObject* o = world.find("GameManager");
+  return o ? o->get_component<GameManager>() : nullptr;
+}
 
 void GameManager::TrainEngine() {
-  if (auto* e = engine_of(CurrentTrainEngine.get())) {
+  if (auto* e = active_engine()) {
     e->speedUpTheTrainInstance();
     e->TrainBreak();
   }
 }
 
 void GameManager::TrainStoping() {
-  if (auto* e = engine_of(CurrentTrainEngine.get())) e->StopTheTrainInstance();
+  if (auto* e = active_engine()) e->StopTheTrainInstance();
 }
 
 void GameManager::TrainBreak() {
-  if (auto* e = engine_of(CurrentTrainEngine.get())) e->TrainBreak();
+  if (auto* e = active_engine()) e->TrainBreak();
 }
 
 void GameManager::TrainFunc() {
@@ -172,7 +179,7 @@ void GameManager::stop_sound(bt::SceneObject* holder) {
 }
 
 void GameManager::StopRollingSound() {
-  if (auto* e = engine_of(CurrentTrainEngine.get())) stop_sound(e->_go_ChukakcukSound.get());
+  if (auto* e = active_engine()) stop_sound(e->_go_ChukakcukSound.get());
 }
 
 void GameManager::StopBrakeSound() { stop_sound(Train_breakSound.get()); }
@@ -240,27 +247,18 @@ void GameManager::UseItem() {
 
 // ---- Level end ---------------------------------------------------------------------------
 
-void GameManager::set_player_time_scale(int value) {
-  if (!player) return;
-  if (auto* c = player->get_component<bt::vThirdPersonController>()) c->PauseGame(value);
-}
-
 bt::Routine GameManager::LevelComplete(int delay) {
   co_await bt::wait_seconds(delay);
-  set_player_time_scale(0);
-  TrainSoundOff();
-  stop_sound(Train_hornSound.get());
-  stop_sound(Train_breakSound.get());
+  PauseGame(0);
+  TrainSoundOff();  // the horn and brake sounds with the rolling one
   if (uicontroller) uicontroller->LevelComplete();
 }
 
 bt::Routine GameManager::LevelFailed(int delay) {
   co_await bt::wait_seconds(delay);
   world().time().time_scale = 0;
-  TrainSoundOff();
-  stop_sound(Train_hornSound.get());
-  stop_sound(Train_breakSound.get());
-  if (player) set_player_time_scale(0);
+  TrainSoundOff();  // the horn and brake sounds with the rolling one
+  if (player) PauseGame(0);
   else world().time().time_scale = 0;
   if (uicontroller) uicontroller->LevelFailed();
 }
@@ -268,7 +266,10 @@ bt::Routine GameManager::LevelFailed(int delay) {
 void GameManager::LevelComplete_Direct(int delay) { start_routine("LevelComplete", delay); }
 void GameManager::LevelFailed_Direct(int delay) { start_routine("LevelFailed", delay); }
 
-void GameManager::PauseGame(int val) { set_player_time_scale(val); }
+void GameManager::PauseGame(int val) {
+  if (!player) return;
+  if (auto* c = player->get_component<bt::vThirdPersonController>()) c->PauseGame(val);
+}
 
 void GameManager::LockUnlockPlayerMovement(bool val) {
   if (!player) return;

@@ -14,6 +14,7 @@ class Slider;
 
 namespace game {
 
+class TrainEngine;
 class TriggerActionScript_Old;
 class UIController;
 
@@ -88,6 +89,10 @@ class GameManager : public bt::Component {
   // Shared by the train's parts: the rolling sound of the active engine, and the brake sound.
   void StopRollingSound();
   void StopBrakeSound();
+  // The engine of the active train, when one is active.
+  game::TrainEngine* active_engine() const;
+  // The level's game manager, on the scene object named "GameManager".
+  static GameManager* find(bt::World& world);
 
   // The cash text: the float in general form followed by "$" (500$, 512.5$).
   static std::string cash_text(float cash);
@@ -95,7 +100,6 @@ class GameManager : public bt::Component {
  private:
   void refresh_cash();
   void refresh_enemies();
-  void set_player_time_scale(int value);
   static void stop_sound(bt::SceneObject* holder);
 };
 

@@ -1,7 +1,6 @@
 #include "game/level/instructions.h"
 
 #include "engine/audio/audio_source.h"
-#include "engine/character/third_person_controller.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/input/input_system.h"
@@ -193,8 +192,7 @@ void TriggerActionScript::on_trigger_enter(bt::Collider& other) {
     bt::SceneObject* o = triggerEnterActionObjects[i].get();
     if (!o || i >= trtriggerEnterActionList.size()) continue;
     if (auto* panel = o->get_component<bt::PanelAnimation>()) {
-      if (gameManager && gameManager->player)
-        if (auto* c = gameManager->player->get_component<bt::vThirdPersonController>()) c->PauseGame(0);
+      if (gameManager) gameManager->PauseGame(0);
       panel->toggle();
     } else {
       o->set_active(trtriggerEnterActionList[i] == Action::Enable);

@@ -72,16 +72,6 @@ void play_source(bt::SceneObject* o) {
   if (auto* a = o->get_component<bt::AudioSource>()) a->play();
 }
 
-void set_player_time_scale(GameManager* gm, int value) {
-  if (!gm || !gm->player) return;
-  if (auto* c = gm->player->get_component<bt::vThirdPersonController>()) c->PauseGame(value);
-}
-
-game::TrainEngine* active_engine(GameManager* gm) {
-  if (!gm || !gm->CurrentTrainEngine) return nullptr;
-  return gm->CurrentTrainEngine->get_component<game::TrainEngine>();
-}
-
 // The cut-scene manager on the game manager's object, when the level has one.
 bt::Component* cut_scene_manager(GameManager* gm) {
   return gm ? gm->object().get_component("CutSceneManager_New") : nullptr;
@@ -114,7 +104,7 @@ void UIController::set_car_camera_listener(bool enabled) {
 void UIController::start() {
   world().time().time_scale = 0;
   world().store().set_int(progress::kGPToLS, 0);
-  if (bt::SceneObject* g = world().find("GameManager")) gm = g->get_component<GameManager>();
+  gm = GameManager::find(world());
   isSteering = true;
   start_routine("StartingShashka");
   if (auto* ui = world().system<bt::UiSystem>()) ui->set_cursor_visible(true);
@@ -134,7 +124,7 @@ bt::Routine UIController::StartingShashka() {
       if (auto* cam = gm->player_Cam->get_component<bt::Camera>()) cam->set_enabled(true);
     }
     toggle(Tutorial_Intro_Panel.get());
-    if (auto* e = active_engine(gm.get())) e->StopTheTrainInstance();
+    if (auto* e = gm ? gm->active_engine() : nullptr) e->StopTheTrainInstance();
     if (bt::SceneObject* props = world().find("CutScenes_Samaan")) props->set_active(false);
   } else {
     play_source(levelTitle.get());
@@ -148,12 +138,9 @@ bt::Routine UIController::StartingShashka() {
 void UIController::PauseGame() {
   set_active(controls.get(), false);
   world().time().time_scale = 0;
-  set_player_time_scale(gm.get(), 0);
   if (gm) {
-    gm->TrainSoundOff();
-    gm->StopBrakeSound();
-    if (gm->Train_hornSound)
-      if (auto* a = gm->Train_hornSound->get_component<bt::AudioSource>()) a->stop();
+    gm->PauseGame(0);
+    gm->TrainSoundOff();  // the horn and brake sounds with the rolling one
   }
   set_car_camera_listener(false);
   play_click();
@@ -165,8 +152,8 @@ void UIController::PauseGame() {
 void UIController::ResumeGame() {
   set_active(controls.get(), true);
   world().time().time_scale = 1;
-  set_player_time_scale(gm.get(), 1);
-  if (auto* e = active_engine(gm.get())) play_source(e->_go_ChukakcukSound.get());
+  if (gm) gm->PauseGame(1);
+  if (auto* e = gm ? gm->active_engine() : nullptr) play_source(e->_go_ChukakcukSound.get());
   set_car_camera_listener(true);
   play_click();
   set_active(PausePanel.get(), false);

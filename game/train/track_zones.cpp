@@ -19,18 +19,6 @@ bool tag_in(const std::vector<std::string>& tags, const std::string& tag) {
   return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-namespace {
-GameManager* find_game_manager(bt::World& world) {
-  bt::SceneObject* o = world.find("GameManager");
-  return o ? o->get_component<GameManager>() : nullptr;
-}
-
-TrainEngine* active_engine(GameManager* gm) {
-  if (!gm || !gm->CurrentTrainEngine) return nullptr;
-  return gm->CurrentTrainEngine->get_component<TrainEngine>();
-}
-}  // namespace
-
 // ---- trainSpeedLow -------------------------------------------------------------------------
 
 BT_REGISTER_COMPONENT(trainSpeedLow)
@@ -44,10 +32,10 @@ void trainSpeedLow::reflect(bt::ClassBuilder<trainSpeedLow>& c) {
       .field("levelFailedObj", &trainSpeedLow::levelFailedObj);
 }
 
-void trainSpeedLow::start() { gm = find_game_manager(world()); }
+void trainSpeedLow::start() { gm = GameManager::find(world()); }
 
 int trainSpeedLow::shown_speed() const {
-  TrainEngine* engine = active_engine(gm.get());
+  TrainEngine* engine = gm ? gm->active_engine() : nullptr;
   if (!engine || !engine->_txt_trainSpeed) return -1;
   const std::string& shown = engine->_txt_trainSpeed->text();
   int speed = 0;
@@ -79,7 +67,7 @@ void trainSpeedLow::on_trigger_stay(bt::Collider& other) {
   world().trace().record("zone", object().name() + " passed at speed " + std::to_string(TrainSpeed),
                          {{"zone", object().name()}, {"speed", TrainSpeed}, {"verdict", "slowed in time"}});
   if (levelFailedObj) levelFailedObj->set_active(false);
-  if (TrainEngine* engine = active_engine(gm.get())) engine->TrainBreak();
+  if (TrainEngine* engine = gm ? gm->active_engine() : nullptr) engine->TrainBreak();
   onTriggerEvents.invoke();
   object().set_active(false);
 }
@@ -150,7 +138,7 @@ void TrainAreaOfBreak::reflect(bt::ClassBuilder<TrainAreaOfBreak>& c) {
 }
 
 void TrainAreaOfBreak::start() {
-  gm = find_game_manager(world());
+  gm = GameManager::find(world());
   PleaseDetachedCurrentAreakOfBreak();
 }
 
@@ -172,7 +160,7 @@ BT_REGISTER_COMPONENT(CarPointAreaBrake)
 void CarPointAreaBrake::reflect(bt::ClassBuilder<CarPointAreaBrake>& c) { c.field("gm", &CarPointAreaBrake::gm); }
 
 void CarPointAreaBrake::on_trigger_enter(bt::Collider& other) {
-  if (!gm) gm = find_game_manager(world());
+  if (!gm) gm = GameManager::find(world());
   if (auto* area = other.get_component<TriggerActionScript_Old>())
     if (gm) gm->currentAreaOfBreak = area;
 }
