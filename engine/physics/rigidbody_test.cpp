@@ -218,11 +218,12 @@ TEST_F(RigidbodyTest, KinematicBodyCarriesDynamicOnesAndIsNotPushed) {
 
 TEST_F(RigidbodyTest, CollidersOfARemovedBodyStandStillAndCatchOthers) {
   Rigidbody& shelf = ball(1, {0, 0, 0});
-  shelf.object().add_component<BoxCollider>().size = {4, 0.2f, 4};
+  SceneObject& shelf_object = shelf.object();  // the body is freed below; its object stays
+  shelf_object.add_component<BoxCollider>().size = {4, 0.2f, 4};
   steps(1);
   world.destroy(shelf);  // the component only: its colliders stay, static now
   steps(1);
-  EXPECT_EQ(shelf.object().get_component<BoxCollider>()->attached_rigidbody(), nullptr);
+  EXPECT_EQ(shelf_object.get_component<BoxCollider>()->attached_rigidbody(), nullptr);
   Rigidbody& dropped = ball(1, {1.5f, 3, 0});
   dropped.use_gravity = true;
   steps(80);

@@ -177,9 +177,12 @@ LoadedTree load_tree_impl(World& world, const Content* content, const json& doc,
     }
     ctx.run_deferred();
     if (!ctx.ok() || validate_only) {
-      // Nothing of a faulty tree stays; no hook has run, and none will.
+      // Nothing of a faulty tree stays; no hook has run, and none will. Destroying a root
+      // frees its subtree, so the roots are picked out before any is destroyed.
+      std::vector<SceneObject*> roots;
       for (SceneObject* o : reader.created)
-        if (!o->parent() || o->parent() == parent) world.destroy_immediate(*o);
+        if (o->parent() == parent) roots.push_back(o);
+      for (SceneObject* o : roots) world.destroy_immediate(*o);
     } else {
       for (SceneObject* o : reader.created)
         if (o->parent() == parent) result.roots.push_back(o);

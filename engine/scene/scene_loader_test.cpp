@@ -188,6 +188,31 @@ TEST_F(SceneLoaderTest, FaultyTreeLeavesNothingAndRunsNoHook) {
   EXPECT_TRUE(world.objects().empty());
 }
 
+TEST_F(SceneLoaderTest, TreesWithChildrenThatAreOnlyCheckedOrFaultyLeaveNothing) {
+  // Removing a root removes its children too; under AddressSanitizer a loader that visits
+  // the children afterwards fails here.
+  struct Case {
+    const char* doc;
+    bool validate_only;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C"}]}]}, {"name": "D"}]})",
+       true},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C",
+          "components": [{"type": "Probe", "fields": {"target": "Nowhere"}}]}]}]}]})",
+       false},
+  };
+  for (const auto& c : cases) {
+    LoadedTree tree = load_tree(world, content.get(), json::parse(c.doc), "s.json", nullptr, c.validate_only);
+    EXPECT_EQ(tree.ok(), c.validate_only) << c.doc;
+    EXPECT_TRUE(tree.roots.empty()) << c.doc;
+    EXPECT_TRUE(world.objects().empty()) << c.doc;
+  }
+  SceneObject& holder = world.create_object("Holder");
+  load_tree(world, content.get(), json::parse(cases[1].doc), "s.json", &holder);
+  EXPECT_TRUE(holder.children().empty()) << "a faulty tree under a parent leaves the parent alone and empty";
+  EXPECT_EQ(world.objects().size(), 1u);
+}
+
 TEST_F(SceneLoaderTest, InvalidJsonNamesLineAndColumn) {
   auto errors = errors_of("{\"objects\": [\n  {\"name\": }\n]}");
   ASSERT_EQ(errors.size(), 1u);
