@@ -38,6 +38,7 @@ World::~World() {
   objects_.clear();
   systems_by_type_.clear();
   systems_.clear();
+  state_.clear();
 }
 
 KeyValueStore& World::store() { return store_ ? *store_ : *null_store_; }

@@ -32,6 +32,7 @@
 #include "engine/core/tags_and_layers.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/world_state.h"
 
 namespace bt {
 
@@ -54,6 +55,15 @@ class World {
   Trace& trace() { return trace_; }
   TagsAndLayers& tags_and_layers() { return tags_and_layers_; }
   Scheduler& scheduler() { return scheduler_; }
+
+  // ---- Class-wide values and kept managers (see world_state.h) -----------------------
+  // The World's value of type T, created on first use, kept across scene loads.
+  template <class T>
+  T& state() { return state_.get<T>(); }
+  // Keeps a manager across scene loads: true for the first live instance of its class.
+  bool keep_across_loads(Component& component) { return state_.keep(component); }
+  template <class T>
+  T* kept() const { return state_.kept<T>(); }
 
   // The progress store; a world without one reads defaults and drops writes.
   KeyValueStore& store();
@@ -156,6 +166,7 @@ class World {
   Trace trace_;
   TagsAndLayers tags_and_layers_;
   Scheduler scheduler_;
+  WorldState state_;
   KeyValueStore* store_ = nullptr;
   std::unique_ptr<KeyValueStore> null_store_;
 

@@ -10,8 +10,12 @@ namespace game {
 class MainMenuController : public bt::Component {
   BT_COMPONENT(MainMenuController, bt::Component)
  public:
-  static inline bool selectionshow = false;       // open on the train selection
-  static inline bool showmainmenudirect = false;  // open straight on the main menu
+  // One per World, kept across scene loads.
+  struct Shared {
+    bool selectionshow = false;       // open on the train selection
+    bool showmainmenudirect = false;  // open straight on the main menu
+  };
+  static Shared& shared(bt::World& world);
 };
 
 }  // namespace game

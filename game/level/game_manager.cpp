@@ -127,12 +127,13 @@ void GameManager::start() {
 void GameManager::update() {
   if (!turnSlider) return;
   float v = turnSlider->value();
+  TrainTurning::Shared& switches = TrainTurning::shared(world());
   if (v == 1.0f) {
-    TrainTurning::isRighttrigger = true;
-    TrainTurning::Islefttrigger = false;
+    switches.isRighttrigger = true;
+    switches.Islefttrigger = false;
   } else if (v == 0.0f) {
-    TrainTurning::Islefttrigger = true;
-    TrainTurning::isRighttrigger = false;
+    switches.Islefttrigger = true;
+    switches.isRighttrigger = false;
   }
 }
 
@@ -169,8 +170,7 @@ void GameManager::TrainFunc() {
 
 void GameManager::TrainTurn() {
   if (turnSlider) turnSlider->set_value(0.5f);
-  TrainTurning::isRighttrigger = false;
-  TrainTurning::Islefttrigger = false;
+  TrainTurning::shared(world()) = {};
 }
 
 void GameManager::stop_sound(bt::SceneObject* holder) {

@@ -123,21 +123,35 @@ TEST(GameManagerObjectives, KillingTheLastEnemyCompletesTheLevelASecondLater) {
 TEST(GameManagerTurnSlider, OnlyTheEndsSetTheSwitchFlags) {
   TrainsFixture f;
   f.start();
-  TrainTurning::isRighttrigger = TrainTurning::Islefttrigger = false;
+  const TrainTurning::Shared& flags = TrainTurning::shared(f.world);
+  EXPECT_FALSE(flags.isRighttrigger || flags.Islefttrigger) << "a new World starts with both clear";
   f.turn->set_value(0.5f);
   f.frame();
-  EXPECT_FALSE(TrainTurning::isRighttrigger || TrainTurning::Islefttrigger);
+  EXPECT_FALSE(flags.isRighttrigger || flags.Islefttrigger);
   f.turn->set_value(1);
   f.frame();
-  EXPECT_TRUE(TrainTurning::isRighttrigger);
-  EXPECT_FALSE(TrainTurning::Islefttrigger);
+  EXPECT_TRUE(flags.isRighttrigger);
+  EXPECT_FALSE(flags.Islefttrigger);
   f.turn->set_value(0);
   f.frame();
-  EXPECT_TRUE(TrainTurning::Islefttrigger);
-  EXPECT_FALSE(TrainTurning::isRighttrigger);
+  EXPECT_TRUE(flags.Islefttrigger);
+  EXPECT_FALSE(flags.isRighttrigger);
   f.gm->TrainTurn();
   EXPECT_FLOAT_EQ(f.turn->value(), 0.5f);
-  EXPECT_FALSE(TrainTurning::isRighttrigger || TrainTurning::Islefttrigger);
+  EXPECT_FALSE(flags.isRighttrigger || flags.Islefttrigger);
+}
+
+TEST(GameManagerTurnSlider, TheSwitchFlagsBelongToOneRunAndOutliveARestart) {
+  TrainsFixture f;
+  f.start();
+  f.turn->set_value(1);
+  f.frame();
+  TrainsFixture other;
+  other.start();
+  EXPECT_FALSE(TrainTurning::shared(other.world).isRighttrigger) << "another run starts clear";
+  f.world.load_scene(f.level_index);  // the new level's slider stands in the middle
+  f.frame(2);
+  EXPECT_TRUE(TrainTurning::shared(f.world).isRighttrigger);
 }
 
 }  // namespace

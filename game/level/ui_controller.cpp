@@ -96,6 +96,8 @@ void UIController::play_click() {
   if (auto* a = get_component<bt::AudioSource>()) a->play_one_shot(buttonPress);
 }
 
+UIController::Shared& UIController::shared(bt::World& world) { return world.state<Shared>(); }
+
 void UIController::set_car_camera_listener(bool enabled) {
   if (bt::SceneObject* cam = world().find("CarCamera"))
     if (auto* l = cam->get_component<bt::AudioListener>()) l->set_enabled(enabled);
@@ -105,7 +107,7 @@ void UIController::start() {
   world().time().time_scale = 0;
   world().store().set_int(progress::kGPToLS, 0);
   gm = GameManager::find(world());
-  isSteering = true;
+  shared(world()).isSteering = true;
   start_routine("StartingShashka");
   if (auto* ui = world().system<bt::UiSystem>()) ui->set_cursor_visible(true);
 }
@@ -179,7 +181,7 @@ void UIController::LevelFailed() {
 
 void UIController::LoadNextLevel() {
   play_click();
-  TrainCollision::oneTime = false;
+  TrainCollision::shared(world()).oneTime = false;
   if (world().loaded_scene_index() == 10) start_routine("GameFinishLoading");
   else start_routine("Loading");
   analytics::send_level_progression(world(), "Next");
@@ -199,8 +201,8 @@ bt::Routine UIController::Loading() {
   co_await bt::wait_real_seconds(1);
   toggle(FadePanel.get());
   set_active(loading.get(), true);
-  MainMenuController::selectionshow = true;
-  MainMenuController::showmainmenudirect = false;
+  MainMenuController::shared(world()).selectionshow = true;
+  MainMenuController::shared(world()).showmainmenudirect = false;
   co_await bt::wait_real_seconds(0);
   world().load_scene(0);
 }
@@ -215,7 +217,7 @@ bt::Routine UIController::GameFinishLoading() {
 }
 
 void UIController::Restart() {
-  TrainCollision::oneTime = false;
+  TrainCollision::shared(world()).oneTime = false;
   play_click();
   world().load_scene(world().loaded_scene_index());
   analytics::send_level_progression(world(), "Restart");
@@ -223,13 +225,14 @@ void UIController::Restart() {
 
 void UIController::GoToMainMenu() {
   play_click();
-  MainMenuController::selectionshow = false;
-  TrainCollision::oneTime = false;
-  MainMenuController::showmainmenudirect = true;
+  MainMenuController::shared(world()).selectionshow = false;
+  TrainCollision::shared(world()).oneTime = false;
+  MainMenuController::shared(world()).showmainmenudirect = true;
   world().load_scene(0);
 }
 
 void UIController::ChangeDriveInput() {
+  bool& isSteering = shared(world()).isSteering;
   isSteering = !isSteering;
   set_active(steerUI_Car.get(), isSteering);
   set_active(buttonUI_Car.get(), !isSteering);

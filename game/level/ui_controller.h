@@ -21,11 +21,16 @@ class GameManager;
 class UIController : public bt::Component {
   BT_COMPONENT(UIController, bt::Component)
  public:
+  // One per World, kept across scene loads.
+  struct Shared {
+    bool isSteering = true;
+  };
+  static Shared& shared(bt::World& world);
+
   bt::Ref<GameManager> gm;
   bt::Ref<bt::SceneObject> controls;
   bt::Ref<bt::SceneObject> InGameUI;
   bt::Ref<bt::SceneObject> vehicleControls;
-  static inline bool isSteering = true;
   bt::Ref<bt::SceneObject> steerUI_Car;
   bt::Ref<bt::SceneObject> buttonUI_Car;
   bt::Ref<bt::SceneObject> LevelCompletePanel;

@@ -41,7 +41,7 @@ TEST(UIControllerStart, StopsGameTimeAndRunsTheIntroOnlyWhenTimeRuns) {
   f.start();
   EXPECT_EQ(f.world.time().time_scale, 0);
   EXPECT_EQ(f.store.get_int(progress::kGPToLS, 7), 0);
-  EXPECT_TRUE(UIController::isSteering);
+  EXPECT_TRUE(UIController::shared(f.world).isSteering);
   f.seconds(10);
   EXPECT_EQ(f.world.trace().count("panel", "LevelTitle"), 1) << "the intro waits for game time";
   f.world.time().time_scale = 1;
@@ -105,15 +105,13 @@ TEST(UIControllerLevelEnd, FailedRoutineStopsTimeAndShowsThePanel) {
 TEST(UIControllerLeaving, NextFromTheLastLevelWaitsNineSecondsAndKeepsTheMenuFlags) {
   UiFixture f(10);
   f.start();
-  MainMenuController::selectionshow = false;
-  MainMenuController::showmainmenudirect = false;
   f.ui->LoadNextLevel();
   f.seconds(8.9);
   EXPECT_EQ(f.world.loaded_scene_index(), 10) << "real-time waits run at time scale 0";
   EXPECT_TRUE(f.ui->loading->active_self());
   f.seconds(0.2);
   EXPECT_EQ(f.world.loaded_scene_index(), 0);
-  EXPECT_FALSE(MainMenuController::selectionshow || MainMenuController::showmainmenudirect);
+  EXPECT_FALSE(MainMenuController::shared(f.world).selectionshow || MainMenuController::shared(f.world).showmainmenudirect);
 }
 
 TEST(UIControllerLeaving, NextFromALevelOpensTheTrainSelection) {
@@ -122,8 +120,8 @@ TEST(UIControllerLeaving, NextFromALevelOpensTheTrainSelection) {
   f.ui->LoadNextLevel();
   f.seconds(1.1);
   EXPECT_EQ(f.world.loaded_scene_index(), 0);
-  EXPECT_TRUE(MainMenuController::selectionshow);
-  EXPECT_FALSE(MainMenuController::showmainmenudirect);
+  EXPECT_TRUE(MainMenuController::shared(f.world).selectionshow);
+  EXPECT_FALSE(MainMenuController::shared(f.world).showmainmenudirect);
   EXPECT_EQ(f.progression(), (std::vector<std::string>{"LevelProgression Next=Level0"}));
 }
 
@@ -133,8 +131,8 @@ TEST(UIControllerLeaving, MainMenuAndRestart) {
   f.ui->GoToMainMenu();
   f.frame();
   EXPECT_EQ(f.world.loaded_scene_index(), 0);
-  EXPECT_TRUE(MainMenuController::showmainmenudirect);
-  EXPECT_FALSE(MainMenuController::selectionshow);
+  EXPECT_TRUE(MainMenuController::shared(f.world).showmainmenudirect);
+  EXPECT_FALSE(MainMenuController::shared(f.world).selectionshow);
   UiFixture g(3);
   g.start();
   g.ui->Restart();
@@ -154,7 +152,7 @@ TEST(UIControllerDriveInput, TwoSwapsReturnToTheSteeringWheel) {
   EXPECT_FALSE(steer.active_self());
   EXPECT_TRUE(buttons.active_self());
   f.ui->ChangeDriveInput();
-  EXPECT_TRUE(UIController::isSteering);
+  EXPECT_TRUE(UIController::shared(f.world).isSteering);
   EXPECT_TRUE(steer.active_self());
   EXPECT_FALSE(buttons.active_self());
 }

@@ -5,7 +5,7 @@
 //
 // With a real train: groove track and a multi-body train in the Bullet world, every wheel a
 // Drive_Wheel, bogies and cars frozen and released with the wheels. Otherwise the train is
-// `bare_wheels` Drive_Wheel objects with no body, which leave Drive_Wheel::TrainVelocity where
+// `bare_wheels` Drive_Wheel objects with no body, which leave the wheels' TrainVelocity where
 // the test puts it (the Bullet world is still there when asked for, for zones).
 
 #include <string>
@@ -26,16 +26,6 @@
 
 namespace game::testing {
 
-// The values shared by all wheels, engines and switches, as a fresh game starts them. Every
-// train test starts from these (the fixture's constructor calls this).
-inline void reset_train_statics() {
-  Drive_Wheel::TrainVelocity = 0;
-  Drive_Wheel::TrainSpeedBeforeStoping = {};
-  TrainTurning::isRighttrigger = false;
-  TrainTurning::Islefttrigger = false;
-  TrainEngine::Speed_Dec = 2;
-}
-
 class TrainFixture : public LevelFixture {
  public:
   struct Options {
@@ -48,7 +38,6 @@ class TrainFixture : public LevelFixture {
   };
 
   explicit TrainFixture(Options o) : LevelFixture(1), options(o) {
-    reset_train_statics();
     if (options.physics || options.real_train) physics = &bt::PhysicsWorld::install(world);
     auto* audio = world.system<bt::AudioSystem>();
     audio->set_clip("rolling", 1.5f);
@@ -112,7 +101,8 @@ class TrainFixture : public LevelFixture {
   // The engine control of the level: release, then the brake step.
   void release() { gm->TrainEngine(); }
 
-  float display_speed() const { return Drive_Wheel::TrainVelocity; }
+  float display_speed() { return Drive_Wheel::shared(world).TrainVelocity; }
+  void set_display_speed(float speed) { Drive_Wheel::shared(world).TrainVelocity = speed; }
   bt::Vec3 front_position() const { return train.cars.front()->transform().position(); }
 
   // Runs frames until the display speed reaches `speed`; false if `max_seconds` pass first.

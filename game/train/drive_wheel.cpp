@@ -26,6 +26,8 @@ void Drive_Wheel::reflect(bt::ClassBuilder<Drive_Wheel>& c) {
       .method("ChangeInstanceSpeed", &Drive_Wheel::ChangeInstanceSpeed);
 }
 
+Drive_Wheel::Shared& Drive_Wheel::shared(bt::World& world) { return world.state<Shared>(); }
+
 bt::Rigidbody* Drive_Wheel::body() {
   // The engine may freeze the train before this wheel's own first frame has taken its body.
   if (!This_RigidBody) This_RigidBody = get_component<bt::Rigidbody>();
@@ -56,7 +58,7 @@ void Drive_Wheel::update() {
     Current_Torque = bt::move_towards(Current_Torque, Target_Torque, Accelerate_Rate * world().time().delta());
   else if (Target_Torque < Current_Torque)
     Current_Torque = Target_Torque;
-  if (rb) TrainVelocity = rb->velocity().magnitude() * kDisplaySpeedFactor;
+  if (rb) shared(world()).TrainVelocity = rb->velocity().magnitude() * kDisplaySpeedFactor;
 }
 
 void Drive_Wheel::fixed_update() {
@@ -71,14 +73,14 @@ void Drive_Wheel::EngineCurrentSpeed(float val) {
   }
   Drive_Flag = false;
   ZabardastiKaVariable = -1;
-  TrainEngine::Speed_Dec = -1;
+  TrainEngine::shared(world()).Speed_Dec = -1;
   if (GameManager* gm = world().find_component<GameManager>()) gm->StopRollingSound();
 }
 
 void Drive_Wheel::InstanceStopTheTrain() {
   bt::Rigidbody* rb = body();
   if (!rb) return;
-  TrainSpeedBeforeStoping = rb->velocity();
+  shared(world()).TrainSpeedBeforeStoping = rb->velocity();
   rb->set_velocity({});
   rb->set_kinematic(true);
 }
@@ -87,7 +89,7 @@ void Drive_Wheel::ChangeInstanceSpeed() {
   bt::Rigidbody* rb = body();
   if (!rb) return;
   rb->set_kinematic(false);
-  rb->set_velocity(TrainSpeedBeforeStoping);
+  rb->set_velocity(shared(world()).TrainSpeedBeforeStoping);
 }
 
 }  // namespace game

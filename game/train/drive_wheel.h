@@ -18,19 +18,24 @@ class Drive_Wheel : public bt::Component {
   static constexpr int kWheelLayer = 27;
   static constexpr float kDisplaySpeedFactor = 20;
 
+  // One per World, for all wheels.
+  struct Shared {
+    // Display speed: written by every wheel every frame; the last writer wins.
+    float TrainVelocity = 0;
+    // Velocity saved at the last freeze, given back at release.
+    bt::Vec3 TrainSpeedBeforeStoping{};
+  };
+  static Shared& shared(bt::World& world);
+
   bool Drive_Flag = true;
   float Max_Torque = 800;
   float Accelerate_Rate = 200;
   float Brake_Drag = 5;
   float Idle_Drag = 0.1f;
   float ZabardastiKaVariable = -1;  // the throttle; -1 brakes
-  // Display speed: written by every wheel every frame; the last writer wins.
-  static inline float TrainVelocity = 0;
   bt::Ref<bt::Rigidbody> This_RigidBody;
   float Target_Torque = 0;
   float Current_Torque = 0;
-  // Velocity saved at the last freeze, given back at release: one value for all wheels.
-  static inline bt::Vec3 TrainSpeedBeforeStoping{};
 
   void EngineCurrentSpeed(float val);
   void InstanceStopTheTrain();

@@ -15,7 +15,6 @@ class DriveWheelTest : public ::testing::Test {
     return o;
   }
   void SetUp() override {
-    testing::reset_train_statics();
     f.begin();
     f.release();  // at a standstill the brake step leaves every wheel braking
   }
@@ -59,7 +58,7 @@ TEST_F(DriveWheelTest, LeverAtZeroBrakesEveryWheelAndStopsTheRollingSoundForGood
 
   f.lever->set_value(0);
   EXPECT_EQ(f.sound_count("rolling stopped on ChukChukSound"), 1);
-  EXPECT_EQ(TrainEngine::Speed_Dec, -1);
+  EXPECT_EQ(TrainEngine::shared(f.world).Speed_Dec, -1);
   f.seconds(1);
   for (Drive_Wheel* w : f.wheels) {
     EXPECT_FALSE(w->Drive_Flag);

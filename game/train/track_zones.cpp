@@ -103,6 +103,8 @@ void TrainTurning::reflect(bt::ClassBuilder<TrainTurning>& c) {
       .field("TriggerExit_Events", &TrainTurning::TriggerExit_Events);
 }
 
+TrainTurning::Shared& TrainTurning::shared(bt::World& world) { return world.state<Shared>(); }
+
 void TrainTurning::set_piece(bt::SceneObject* piece, bool on) {
   if (!piece) return;
   if (auto* mesh = piece->get_component<bt::MeshCollider>()) mesh->set_enabled(on);
@@ -111,12 +113,13 @@ void TrainTurning::set_piece(bt::SceneObject* piece, bool on) {
 
 void TrainTurning::on_trigger_enter(bt::Collider& other) {
   const char* route = nullptr;
-  if (isRighttrigger) {
+  const Shared& flags = shared(world());
+  if (flags.isRighttrigger) {
     if (!tag_in(activatorTags, other.tag())) return;
     set_piece(Railway_tracks.get(), true);
     set_piece(straightPath.get(), false);
     route = "right";
-  } else if (Islefttrigger) {
+  } else if (flags.Islefttrigger) {
     // No tag test on this side.
     set_piece(Track_enable.get(), true);
     set_piece(tracks_Off.get(), false);

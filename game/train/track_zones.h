@@ -54,9 +54,12 @@ class SpeedTesterCollider : public bt::Component {
 class TrainTurning : public bt::Component {
   BT_COMPONENT(TrainTurning, bt::Component)
  public:
-  // Shared by all switches, kept across scene loads; written by the game manager.
-  static inline bool isRighttrigger = false;
-  static inline bool Islefttrigger = false;
+  // Shared by all switches of a World, kept across scene loads; written by the game manager.
+  struct Shared {
+    bool isRighttrigger = false;
+    bool Islefttrigger = false;
+  };
+  static Shared& shared(bt::World& world);
   bt::Ref<GameManager> gm;
   std::vector<std::string> activatorTags;
   bt::Ref<bt::SceneObject> Railway_tracks;

@@ -85,7 +85,7 @@ TEST(SlowDownZone, JudgesTheReadoutWhileTheTrainStaysInside) {
     batch.commit();
 
     for (float speed : c.speeds) {
-      Drive_Wheel::TrainVelocity = speed;
+      f.set_display_speed(speed);
       f.frame();  // the read-out shows it
       if (zone.object().active_self()) zone.on_trigger_stay(car_collider);
     }
@@ -152,16 +152,16 @@ TEST(StopTest, FiresOnceForAStandingTrainAndNeverAgain) {
   stop.OnSpeedTestWin.add_listener([&] { ++wins; });
   Visitor visitor(f, "Player");
 
-  Drive_Wheel::TrainVelocity = 1.5f;
+  f.set_display_speed(1.5f);
   visitor.at(10);
   EXPECT_EQ(wins, 0) << "only the train is tested";
-  Drive_Wheel::TrainVelocity = 2;  // the engine copies it at its next frame
+  f.set_display_speed(2);  // the engine copies it at its next frame
   visitor.at(30);
   visitor.object().set_tag("Train");
   visitor.at(10);
   EXPECT_EQ(wins, 0) << "2 is not standing";
 
-  Drive_Wheel::TrainVelocity = 1.5f;
+  f.set_display_speed(1.5f);
   f.seconds(1);
   EXPECT_EQ(wins, 1);
   EXPECT_TRUE(stop._b_gamewin);

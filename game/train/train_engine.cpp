@@ -67,10 +67,13 @@ void TrainEngine::ValueChangeCheck() {
   if (GameManager* gm = world().find_component<GameManager>()) gm->StopBrakeSound();
 }
 
+TrainEngine::Shared& TrainEngine::shared(bt::World& world) { return world.state<Shared>(); }
+
 void TrainEngine::ShowSpeed() {
-  TrainSpeedForStoping = Drive_Wheel::TrainVelocity;
-  if (_txt_trainSpeed) _txt_trainSpeed->set_text(speed_text(Drive_Wheel::TrainVelocity));
-  if (Drive_Wheel::TrainVelocity > 10 && _go_ChukakcukSound) _go_ChukakcukSound->set_active(true);
+  float speed = Drive_Wheel::shared(world()).TrainVelocity;
+  TrainSpeedForStoping = speed;
+  if (_txt_trainSpeed) _txt_trainSpeed->set_text(speed_text(speed));
+  if (speed > 10 && _go_ChukakcukSound) _go_ChukakcukSound->set_active(true);
 }
 
 void TrainEngine::TrainBreak() {

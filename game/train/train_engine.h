@@ -20,6 +20,12 @@ class Drive_Wheel;
 class TrainEngine : public bt::Component {
   BT_COMPONENT(TrainEngine, bt::Component)
  public:
+  // One per World, for every engine.
+  struct Shared {
+    int Speed_Dec = 2;  // -1 once a wheel has been told to brake
+  };
+  static Shared& shared(bt::World& world);
+
   bt::Ref<bt::Slider> _slider;           // the speed lever
   bt::Ref<bt::Text> _txt_trainSpeed;     // the read-out: display speed, no decimals
   float TrainSpeedForStoping = 0;
@@ -28,7 +34,6 @@ class TrainEngine : public bt::Component {
   bt::Ref<bt::SceneObject> _go_PressureSmoke;
   bt::Ref<bt::SceneObject> _go_CoalSmoke;
   bt::Ref<bt::SceneObject> _go_ChukakcukSound;  // the rolling sound
-  static inline int Speed_Dec = 2;
   bool trainslowspeed = false;
 
   void StopTheTrainInstance();

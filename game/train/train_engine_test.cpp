@@ -27,7 +27,7 @@ TEST(TrainEngineBrakeStep, LowersTheLeverByWheelsTimesSpeedAndNotifiesOnlyOnACha
     testing::TrainFixture f(o);
     f.begin();
     f.brake_sound->play();
-    Drive_Wheel::TrainVelocity = c.display_speed;
+    f.set_display_speed(c.display_speed);
 
     f.engine->TrainBreak();
     EXPECT_NEAR(f.lever->value(), c.lever_after, 1e-5f);
@@ -52,7 +52,7 @@ TEST(TrainEngineReadout, ShowsTheRoundedSpeedAndSwitchesTheRollingSoundOnAboveTe
     SCOPED_TRACE(c.display_speed);
     testing::TrainFixture f;
     f.begin();
-    Drive_Wheel::TrainVelocity = c.display_speed;
+    f.set_display_speed(c.display_speed);
     f.frame();
     EXPECT_EQ(f.readout->text(), c.shown);
     EXPECT_FLOAT_EQ(f.engine->TrainSpeedForStoping, c.display_speed) << "the stop test reads it unrounded";
@@ -77,7 +77,7 @@ TEST(TrainEngineFreeze, AFrozenTrainStandsWhateverTheTorqueAndGoesOnAtItsSpeed) 
   const float before = f.display_speed();
 
   f.gm->TrainStoping();
-  EXPECT_NEAR(Drive_Wheel::TrainSpeedBeforeStoping.magnitude() * Drive_Wheel::kDisplaySpeedFactor, before, 0.5f);
+  EXPECT_NEAR(Drive_Wheel::shared(f.world).TrainSpeedBeforeStoping.magnitude() * Drive_Wheel::kDisplaySpeedFactor, before, 0.5f);
   const bt::Vec3 at = f.front_position();
   f.seconds(1);
   EXPECT_EQ(f.wheels.front()->Current_Torque, 800) << "torque on a frozen train";
