@@ -16,6 +16,7 @@ class TracedStore final : public KeyValueStore {
   void set_float(std::string_view key, float value) override;
   void set_string(std::string_view key, std::string_view value) override;
   bool has_key(std::string_view key) override { return inner_.has_key(key); }
+  void transaction(const std::function<void()>& body) override { inner_.transaction(body); }
 
  private:
   KeyValueStore& inner_;

@@ -1,5 +1,9 @@
 #include "engine/services/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -25,27 +29,49 @@ bool MemoryAnalyticsSink::write(const AnalyticsEvent& event, std::string&) {
   return true;
 }
 
-JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path path, std::ofstream out)
-    : path_(std::move(path)), out_(std::move(out)) {}
+JsonLinesAnalyticsSink::JsonLinesAnalyticsSink(std::filesystem::path path, int fd)
+    : path_(std::move(path)), fd_(fd) {}
+
+JsonLinesAnalyticsSink::~JsonLinesAnalyticsSink() { ::close(fd_); }
 
 std::unique_ptr<JsonLinesAnalyticsSink> JsonLinesAnalyticsSink::open(const std::filesystem::path& file,
                                                                      std::string& error) {
-  errno = 0;
-  std::ofstream out(file, std::ios::out | std::ios::app | std::ios::binary);
-  if (!out) {
-    error = file.string() + ": cannot be opened for appending: " + (errno ? std::strerror(errno) : "unknown reason");
+  auto refuse = [&](const char* reason) {
+    error = file.string() + ": cannot be opened for appending: " + reason;
     return nullptr;
+  };
+  // O_NONBLOCK so that a FIFO in the file's place cannot hold the game up at opening.
+  int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) {
+    int reason = errno;
+    struct stat found {};
+    if (::lstat(file.c_str(), &found) == 0) {
+      if (S_ISLNK(found.st_mode)) return refuse("it is a symbolic link");
+      if (!S_ISREG(found.st_mode)) return refuse("it is not a regular file");
+    }
+    return refuse(std::strerror(reason));
   }
-  return std::unique_ptr<JsonLinesAnalyticsSink>(new JsonLinesAnalyticsSink(file, std::move(out)));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return refuse("it is not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return std::unique_ptr<JsonLinesAnalyticsSink>(new JsonLinesAnalyticsSink(file, fd));
 }
 
 bool JsonLinesAnalyticsSink::write(const AnalyticsEvent& event, std::string& error) {
-  out_ << event.to_json().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-  out_.flush();
-  if (!out_) {
-    error = path_.string() + ": cannot be written";
-    out_.clear();  // try again with the next event; the disk may have room by then
-    return false;
+  std::string line = event.to_json().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
+  std::string_view rest = line;
+  while (!rest.empty()) {
+    ssize_t n = ::write(fd_, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The next event tries again; the disk may have room by then.
+      error = path_.string() + ": cannot be written" + (n < 0 ? std::string(": ") + std::strerror(errno) : "");
+      return false;
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }

@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,22 +68,27 @@ class MemoryAnalyticsSink final : public AnalyticsSink {
   std::vector<AnalyticsEvent> events_;
 };
 
-// Appends one JSON object per line to a file and flushes after each event, so a crash loses
-// nothing already sent. The file is created when missing; existing lines are kept. Texts that
-// are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
+// Appends one JSON object per line to a file and writes each event through at once, so a crash
+// loses nothing already sent. The file is created when missing; existing lines are kept. Texts
+// that are not valid UTF-8 are written with U+FFFD in place of the bad bytes.
 class JsonLinesAnalyticsSink final : public AnalyticsSink {
  public:
   // Null, with "file: cannot be opened for appending: reason", when the file cannot be opened.
+  // A symbolic link in the file's place is not followed, and anything but a regular file is
+  // refused: the log must not write through to another file.
   static std::unique_ptr<JsonLinesAnalyticsSink> open(const std::filesystem::path& file, std::string& error);
+  ~JsonLinesAnalyticsSink() override;
+  JsonLinesAnalyticsSink(const JsonLinesAnalyticsSink&) = delete;
+  JsonLinesAnalyticsSink& operator=(const JsonLinesAnalyticsSink&) = delete;
 
   std::string name() const override { return path_.string(); }
   bool write(const AnalyticsEvent& event, std::string& error) override;
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  JsonLinesAnalyticsSink(std::filesystem::path path, std::ofstream out);
+  JsonLinesAnalyticsSink(std::filesystem::path path, int fd);
   std::filesystem::path path_;
-  std::ofstream out_;
+  int fd_;  // owned
 };
 
 class Analytics final : public EngineSystem {

@@ -2,9 +2,11 @@
 // line per event and keeps what was there.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 
 #include "engine/core/world.h"
 #include "engine/services/analytics.h"
@@ -86,6 +88,41 @@ TEST(Analytics, AFileThatCannotBeOpenedIsOneLine) {
   std::string error;
   EXPECT_FALSE(Analytics::install(world).add_file_sink("/nonexistent-dir/analytics.jsonl", error));
   EXPECT_EQ(error, "/nonexistent-dir/analytics.jsonl: cannot be opened for appending: No such file or directory");
+}
+
+TEST(Analytics, TheFileSinkWritesNoWhereButItsOwnFile) {
+  auto dir = fresh_dir("links");
+  auto target = dir / "elsewhere.txt";
+  { std::ofstream(target) << "not the game's\n"; }
+  const struct {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a symbolic link to a file",
+       [&](const auto& file) { std::filesystem::create_symlink(target, file); },
+       "it is a symbolic link"},
+      {"a dangling symbolic link",
+       [&](const auto& file) { std::filesystem::create_symlink(dir / "would-be-created", file); },
+       "it is a symbolic link"},
+      {"a FIFO", [](const auto& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); },
+       "it is not a regular file"},
+      {"a directory", [](const auto& file) { std::filesystem::create_directory(file); },
+       "it is not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto file = dir / "analytics.jsonl";
+    std::filesystem::remove_all(file);
+    c.make(file);
+    World world;
+    std::string error;
+    EXPECT_FALSE(Analytics::install(world).add_file_sink(file, error));
+    EXPECT_EQ(error, file.string() + ": cannot be opened for appending: " + c.reason);
+  }
+  EXPECT_EQ(lines_of(target), std::vector<std::string>{"not the game's"});
+  EXPECT_FALSE(std::filesystem::exists(dir / "would-be-created"));
+  std::filesystem::remove_all(dir);
 }
 
 // A sink whose disk is full.

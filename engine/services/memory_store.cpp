@@ -26,6 +26,11 @@ void MemoryStore::set(std::string_view key, StoredValue value) {
   }
 }
 
+void MemoryStore::erase(std::string_view key) {
+  auto it = values_.find(key);
+  if (it != values_.end()) values_.erase(it);
+}
+
 const StoredValue* MemoryStore::find(std::string_view key) const {
   auto it = values_.find(key);
   return it == values_.end() ? nullptr : &it->second;

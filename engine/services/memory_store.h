@@ -28,6 +28,8 @@ class MemoryStore final : public KeyValueStore {
 
   // Replaces whatever the key held, whatever its type.
   void set(std::string_view key, StoredValue value);
+  void erase(std::string_view key);
+  void clear() { values_.clear(); }
   const StoredValue* find(std::string_view key) const;  // nullptr when absent
   const Values& values() const { return values_; }      // every key in order, for tools
 

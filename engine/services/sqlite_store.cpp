@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,9 +29,10 @@ struct FinalizeStmt {
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
+// IF NOT EXISTS and IMMEDIATE: another copy of the game may be creating the same fresh store.
 constexpr const char* kCreateTable =
-    "BEGIN;"
-    "CREATE TABLE progress ("
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE IF NOT EXISTS progress ("
     "  key TEXT PRIMARY KEY NOT NULL,"
     "  type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
     "  value"
@@ -43,8 +45,9 @@ constexpr const char* kUpsert =
     "INSERT INTO progress (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
 
-// A file that stays busy this long belongs to another running copy of the game.
-constexpr int kBusyTimeoutMs = 2000;
+// Another copy of the game holds the save for the few milliseconds of a write; one that stays
+// busy this long is stuck.
+constexpr int kBusyTimeoutMs = 5000;
 
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
@@ -78,26 +81,28 @@ std::string describe_error(sqlite3* db, int rc) {
 }
 
 // What is wrong with the file, in words that follow its name: "<file> is corrupt (...)".
+// Only a corrupt file is moved aside. One that cannot be opened or written (permissions, a
+// directory in place of its log) still holds the player's progress as it was.
 struct Problem {
-  enum class Kind { none, in_use, unusable };
+  enum class Kind { none, in_use, inaccessible, corrupt };
   Kind kind = Kind::none;
   std::string text;
   explicit operator bool() const { return kind != Kind::none; }
 };
 
-Problem unusable(std::string text) { return {Problem::Kind::unusable, std::move(text)}; }
+Problem corrupt(std::string text) { return {Problem::Kind::corrupt, std::move(text)}; }
 
 Problem problem_from(sqlite3* db, int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-      return unusable("is corrupt (" + describe_error(db, rc) + ")");
+      return corrupt("is corrupt (" + describe_error(db, rc) + ")");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return {Problem::Kind::in_use,
               "is in use by another program (" + describe_error(db, rc) + ")"};
     default:
-      return unusable("cannot be opened (" + describe_error(db, rc) + ")");
+      return {Problem::Kind::inaccessible, "cannot be opened (" + describe_error(db, rc) + ")"};
   }
 }
 
@@ -153,7 +158,7 @@ Problem check_layout(sqlite3* db, bool& fresh) {
   std::string check;
   int rc = run(db, "PRAGMA quick_check(1)", [&](sqlite3_stmt* s) { check = column_string(s, 0); });
   if (rc != SQLITE_DONE) return problem_from(db, rc);
-  if (check != "ok") return unusable("fails its integrity check (" + check + ")");
+  if (check != "ok") return corrupt("fails its integrity check (" + check + ")");
 
   std::vector<std::string> objects;
   // Names starting "sqlite_" are SQLite's own (the key's index, statistics).
@@ -170,14 +175,14 @@ Problem check_layout(sqlite3* db, bool& fresh) {
     std::string list;
     for (std::size_t i = 0; i < objects.size() && i < 4; ++i) list += (i ? ", " : "") + objects[i];
     if (objects.size() > 4) list += ", ...";
-    return unusable("is not a progress store (it holds " + list + ")");
+    return corrupt("is not a progress store (it holds " + list + ")");
   }
 
   int version = -1;
   rc = run(db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
   if (rc != SQLITE_DONE) return problem_from(db, rc);
   if (version != SqliteStore::kFormatVersion) {
-    return unusable("has save format version " + std::to_string(version) + ", not " +
+    return corrupt("has save format version " + std::to_string(version) + ", not " +
                     std::to_string(SqliteStore::kFormatVersion));
   }
 
@@ -191,7 +196,7 @@ Problem check_layout(sqlite3* db, bool& fresh) {
   if (columns != std::vector<std::string>{"key", "type", "value"} || !key_is_primary) {
     std::string list;
     for (std::size_t i = 0; i < columns.size(); ++i) list += (i ? ", " : "") + columns[i];
-    return unusable("has a progress table of unexpected columns (" + list + ")");
+    return corrupt("has a progress table of unexpected columns (" + list + ")");
   }
   return {};
 }
@@ -205,7 +210,7 @@ Problem load(sqlite3* db, MemoryStore& values) {
     if (std::optional<StoredValue> value = decode(type, s, 2)) {
       values.set(key, std::move(*value));
     } else {
-      bad_row = unusable("is corrupt (key \"" + key + "\" of type '" + type + "' holds " +
+      bad_row = corrupt("is corrupt (key \"" + key + "\" of type '" + type + "' holds " +
                          storage_name(sqlite3_column_type(s, 2)) + ")");
     }
   });
@@ -227,12 +232,37 @@ Opened fail(Opened opened, Problem problem) {
   return opened;
 }
 
-Opened try_open(const fs::path& file) {
+// read_only reads the file and its log without changing either; immutable reads the file alone,
+// taking no locks and ignoring any log, for when the log itself cannot be opened.
+enum class Access { read_write, read_only, immutable };
+
+// SQLite's file: URI for a path, so that the query can carry options: every byte but the
+// unreserved ones and '/' is percent-encoded.
+std::string file_uri(const fs::path& file, std::string_view query) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  if (!query.empty()) uri += "?" + std::string(query);
+  return uri;
+}
+
+Opened try_open(const fs::path& file, Access access = Access::read_write) {
   Opened opened;
   sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(file.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_EXRESCODE, nullptr);
+  const char* query = access == Access::read_only   ? "mode=ro"
+                      : access == Access::immutable ? "mode=ro&immutable=1"
+                                                    : "";
+  int flags = SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_URI |
+              (access == Access::read_write ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                            : SQLITE_OPEN_READONLY);
+  int rc = sqlite3_open_v2(file_uri(file, query).c_str(), &raw, flags, nullptr);
   opened.db.reset(raw);
   sqlite3* db = raw;
   if (rc != SQLITE_OK) return fail(std::move(opened), problem_from(db, rc));
@@ -244,8 +274,9 @@ Opened try_open(const fs::path& file) {
   // checkpoint into a damaged file, no deleted log. Switched back on once the store is sound.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // SQLite silently falls back to read-only when the file is not writable.
-  if (sqlite3_db_readonly(db, "main") == 1) {
-    return fail(std::move(opened), unusable("cannot be written (it is read-only)"));
+  if (access == Access::read_write && sqlite3_db_readonly(db, "main") == 1) {
+    return fail(std::move(opened),
+                {Problem::Kind::inaccessible, "cannot be written (it is read-only)"});
   }
 
   bool fresh = false;
@@ -253,6 +284,10 @@ Opened try_open(const fs::path& file) {
   if (!fresh) {
     if (Problem problem = load(db, opened.values))
       return fail(std::move(opened), std::move(problem));
+  }
+  if (access != Access::read_write) {
+    opened.db.reset();  // the values are all a read-only store needs
+    return opened;
   }
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -281,6 +316,19 @@ fs::path with_suffix(const fs::path& file, std::string_view suffix) {
   fs::path result = file;
   result += std::string(suffix);
   return result;
+}
+
+// Reads a save that cannot be written. Without its log it is read alone, as it stands: then no
+// committed write can be missing from it.
+Opened try_open_read_only(const fs::path& file) {
+  Opened opened = try_open(file, Access::read_only);
+  if (opened.problem.kind != Problem::Kind::inaccessible) return opened;
+  std::error_code ec;
+  fs::path log = with_suffix(file, "-wal");
+  fs::file_status status = fs::status(log, ec);
+  bool log_holds_writes = fs::is_regular_file(status) && fs::file_size(log, ec) > 0;
+  if (log_holds_writes) return opened;
+  return try_open(file, Access::immutable);
 }
 
 struct MoveResult {
@@ -368,6 +416,17 @@ SqliteStore::OpenResult SqliteStore::open(const fs::path& dir) {
   std::string what = file.string() + " " + first.problem.text;
   if (!existed) return in_memory(file, what);  // nothing of the player's to move aside
   if (first.problem.kind == Problem::Kind::in_use) return in_memory(file, what);
+  // A sound save that cannot be written is played from as it stands and left where it is.
+  if (first.problem.kind == Problem::Kind::inaccessible && fs::is_regular_file(file, ec)) {
+    Opened readable = try_open_read_only(file);
+    if (!readable.problem) {
+      return OpenResult{std::unique_ptr<SqliteStore>(new SqliteStore(
+                            file, nullptr, nullptr, std::move(readable.values))),
+                        one_line(what + "; opened it read-only" + kNotSaved)};
+    }
+    if (readable.problem.kind != Problem::Kind::corrupt) return in_memory(file, what);
+    what = file.string() + " " + readable.problem.text;
+  }
 
   MoveResult moved = move_aside(file);
   if (moved.backup.empty()) {
@@ -402,6 +461,10 @@ std::string SqliteStore::get_string(std::string_view key, std::string_view defau
 void SqliteStore::save(std::string_view key, StoredValue value) {
   values_.set(key, value);
   if (!db_) return;
+  if (in_transaction_) {
+    transaction_writes_.set(key, value);
+    if (transaction_failed_) return;  // nothing more reaches the disk; the end reports it all
+  }
 
   // An empty view may have no data pointer, which SQLite would bind as NULL, not as "".
   auto bind_text = [this](int index, std::string_view text) {
@@ -430,9 +493,80 @@ void SqliteStore::save(std::string_view key, StoredValue value) {
   std::string reason = rc == SQLITE_DONE ? std::string() : describe_error(db_, rc);
   sqlite3_reset(upsert_);
   sqlite3_clear_bindings(upsert_);  // the bound views must not outlive this call
-  if (!reason.empty() && error_sink_) {
+  if (in_transaction_) {
+    if (!reason.empty()) {
+      transaction_failed_ = true;
+      transaction_error_ = reason;
+    }
+    return;
+  }
+  if (reason.empty()) {
+    unsaved_.erase(key);
+  } else {
+    unsaved_.set(key, std::move(value));
+    report_unsaved(key, reason);
+  }
+}
+
+void SqliteStore::report_unsaved(std::string_view key, const std::string& reason) {
+  if (error_sink_) {
     error_sink_(one_line(path_.string() + ": could not save \"" + std::string(key) + "\" (" +
                          reason + "); it is kept for this run only"));
+  }
+}
+
+void SqliteStore::reload() {
+  MemoryStore fresh;
+  // A table that cannot be read now keeps the view this copy has.
+  if (load(db_, fresh)) return;
+  for (const auto& [key, value] : unsaved_.values()) fresh.set(key, value);
+  values_ = std::move(fresh);
+}
+
+void SqliteStore::transaction(const std::function<void()>& body) {
+  if (!db_ || in_transaction_) {
+    body();
+    return;
+  }
+  in_transaction_ = true;
+  transaction_failed_ = false;
+  transaction_error_.clear();
+  transaction_writes_.clear();
+  // IMMEDIATE takes the write lock now, so the table read next cannot change before the body's
+  // writes commit; another copy's write in progress is waited for (the busy timeout).
+  int rc = run(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_DONE) {
+    reload();
+  } else {
+    transaction_failed_ = true;
+    transaction_error_ = describe_error(db_, rc);
+  }
+  auto end = [this](bool commit) {
+    if (commit && !transaction_failed_) {
+      int rc = run(db_, "COMMIT");
+      if (rc != SQLITE_DONE) {
+        transaction_failed_ = true;
+        transaction_error_ = describe_error(db_, rc);
+      }
+    }
+    if (!sqlite3_get_autocommit(db_)) run(db_, "ROLLBACK");
+    in_transaction_ = false;
+  };
+  try {
+    body();
+  } catch (...) {
+    end(false);
+    reload();  // the body's writes are undone, on disk and here
+    throw;
+  }
+  end(true);
+  if (transaction_failed_) {
+    for (const auto& [key, value] : transaction_writes_.values()) {
+      unsaved_.set(key, value);
+      report_unsaved(key, transaction_error_);
+    }
+  } else {
+    for (const auto& [key, value] : transaction_writes_.values()) unsaved_.erase(key);
   }
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <limits>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 namespace bt {
 namespace {
@@ -227,6 +229,79 @@ TEST_F(SqliteStoreTest, AProcessKilledRightAfterAWriteLosesNothing) {
   EXPECT_EQ(store->get_string("last"), "written last");
 }
 
+TEST_F(SqliteStoreTest, ATransactionSavesAllItsWritesOrNone) {
+  {
+    auto store = open_clean();
+    store->set_int("EarnedCoins", 100);
+  }
+  int status = run_in_child([&] {
+    auto opened = SqliteStore::open(dir_);
+    opened.store->transaction([&] {
+      opened.store->set_int("LevelsUnlocked", 2);
+      opened.store->set_int("EarnedCoins", 200);
+      kill(getpid(), SIGKILL);  // between the writes and the commit
+    });
+    return 3;
+  });
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  auto store = open_clean();
+  EXPECT_FALSE(store->has_key("LevelsUnlocked"));
+  EXPECT_EQ(store->get_int("EarnedCoins"), 100);
+
+  // A body that throws undoes its writes, here and on disk.
+  EXPECT_THROW(store->transaction([&] {
+    store->set_int("EarnedCoins", 300);
+    store->transaction([&] { store->set_int("LevelsUnlocked", 3); });  // joins the outer one
+    throw std::runtime_error("the body gave up");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(store->get_int("EarnedCoins"), 100);
+  EXPECT_FALSE(store->has_key("LevelsUnlocked"));
+
+  store->transaction([&] {
+    store->set_int("LevelsUnlocked", 2);
+    store->set_int("EarnedCoins", 200);
+  });
+  store.reset();
+  store = open_clean();
+  EXPECT_EQ(store->get_int("LevelsUnlocked"), 2);
+  EXPECT_EQ(store->get_int("EarnedCoins"), 200);
+}
+
+TEST_F(SqliteStoreTest, TwoCopiesAddingToOneKeyLoseNoUpdate) {
+  open_clean()->set_int("EarnedCoins", 0);
+  constexpr int kCopies = 2;
+  constexpr int kRewardsEach = 150;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> copies;
+  for (int i = 0; i < kCopies; ++i) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      auto opened = SqliteStore::open(dir_);
+      close(start[1]);
+      char c;
+      if (read(start[0], &c, 1) != 0) _exit(4);  // both copies open, then go together
+      for (int n = 0; n < kRewardsEach; ++n) {
+        opened.store->transaction([&] {
+          opened.store->set_int("EarnedCoins", opened.store->get_int("EarnedCoins") + 100);
+        });
+        opened.store->set_int("currLevel", 1);  // a plain write between, as the game makes
+      }
+      _exit(opened.message.empty() ? 0 : 2);
+    }
+    copies.push_back(pid);
+  }
+  close(start[0]);
+  close(start[1]);  // releases both
+  for (pid_t pid : copies) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_EQ(open_clean()->get_int("EarnedCoins"), kCopies * kRewardsEach * 100);
+}
+
 struct BadSave {
   const char* name;
   std::function<void(const fs::path& file)> make;
@@ -406,17 +481,6 @@ TEST_F(SqliteStorePermissionTest, AnUnreadableSaveDirectoryIsReportedNotFatal) {
   EXPECT_EQ(open_clean()->get_int("EarnedCoins"), 100) << "the save was left alone";
 }
 
-TEST_F(SqliteStorePermissionTest, AnUnreadableSaveFileIsMovedAside) {
-  { open_clean()->set_int("EarnedCoins", 100); }
-  fs::permissions(file(), fs::perms::none);
-  SqliteStore::OpenResult opened = SqliteStore::open(dir_);
-  EXPECT_THAT(opened.message, HasSubstr(file().string() + " cannot be opened ("));
-  EXPECT_THAT(opened.message, HasSubstr("Permission denied"));
-  EXPECT_THAT(opened.message, HasSubstr("moved it aside to " + backup(1).string()));
-  EXPECT_TRUE(opened.store->persistent());
-  EXPECT_TRUE(fs::exists(backup(1)));
-}
-
 TEST_F(SqliteStorePermissionTest, AReadOnlySaveDirectoryIsReportedNotFatal) {
   fs::create_directories(dir_);
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
@@ -425,6 +489,99 @@ TEST_F(SqliteStorePermissionTest, AReadOnlySaveDirectoryIsReportedNotFatal) {
                                 ": cannot write in the save directory (Permission denied); "
                                 "progress will not be saved this run");
   EXPECT_FALSE(opened.store->persistent());
+}
+
+// Runs body in a child process as an ordinary user (nobody, when the tests run as root, since
+// root may write any file) and returns what it printed to `out`, or "exit <status>" when it
+// failed. Files below `root` are handed to that user first.
+std::string as_ordinary_user(const fs::path& root, const std::function<std::string()>& body) {
+  constexpr uid_t kNobody = 65534;
+  if (geteuid() == 0) {
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      EXPECT_EQ(lchown(entry.path().c_str(), kNobody, kNobody), 0) << entry.path();
+    }
+    EXPECT_EQ(chown(root.c_str(), kNobody, kNobody), 0);
+  }
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(5);
+    std::string text = body();
+    bool ok = write(out[1], text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    _exit(ok ? 0 : 6);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "exit " + std::to_string(status);
+  return text;
+}
+
+TEST_F(SqliteStoreTest, ASaveThatCannotBeWrittenIsReadAsItStandsAndLeftAlone) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& dir, const fs::path& file)> make;
+    const char* reason;  // part of the message
+    bool readable;       // the run reads the saved progress
+  } cases[] = {
+      {"a read-only file",
+       [](const fs::path&, const fs::path& file) {
+         fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+       },
+       " cannot be written (it is read-only); opened it read-only", true},
+      {"a read-only directory",
+       [](const fs::path& dir, const fs::path&) {
+         fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       " cannot be opened (", true},
+      {"a directory in place of its -wal",
+       [](const fs::path&, const fs::path& file) {
+         fs::create_directory(with_suffix(file, "-wal"));
+       },
+       " cannot be opened (unable to open database file", true},
+      {"an unreadable file",
+       [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); },
+       " cannot be opened (unable to open database file: Permission denied)", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    {
+      auto store = open_clean();
+      store->set_int("EarnedCoins", 100);
+      store->set_int("LevelsUnlocked", 3);
+    }
+    const std::string before = read_bytes(file());
+    c.make(dir_, file());
+
+    std::string seen = as_ordinary_user(root_, [&] {
+      auto opened = SqliteStore::open(dir_);
+      opened.store->set_int("EarnedCoins", 200);  // kept for the run only
+      return std::string(opened.store->persistent() ? "persistent" : "in memory") + "|" +
+             std::to_string(opened.store->get_int("LevelsUnlocked")) + "|" + opened.message;
+    });
+    EXPECT_THAT(seen, StartsWith(std::string("in memory|") + (c.readable ? "3|" : "0|") +
+                                 file().string() + c.reason));
+    EXPECT_THAT(seen, EndsWith("; progress will not be saved this run"));
+    EXPECT_THAT(seen, Not(HasSubstr("\n")));
+    EXPECT_THAT(seen, Not(HasSubstr("moved")));
+
+    fs::remove_all(with_suffix(file(), "-wal"));
+    for (const auto& entry : fs::recursive_directory_iterator(root_)) {
+      fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+    }
+    EXPECT_FALSE(fs::exists(backup(1))) << "nothing was moved aside";
+    EXPECT_EQ(read_bytes(file()), before) << "the save is as it was";
+    auto store = open_clean();
+    EXPECT_EQ(store->get_int("EarnedCoins"), 100);
+    EXPECT_EQ(store->get_int("LevelsUnlocked"), 3);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // save format: keys, types and encodings must stay as they are so that stored progress keeps
 // its meaning.
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/key_value_store.h"
@@ -36,18 +39,39 @@ inline void apply_unlock_rule(bt::KeyValueStore& store, int scene) {
   if (unlocked <= scene && scene <= 9) store.set_int(kLevelsUnlocked, scene + 1);
 }
 
-// Every completion pays, replays included.
-inline void pay_level_reward(bt::KeyValueStore& store) {
-  store.set_int(kEarnedCoins, store.get_int(kEarnedCoins) + kLevelCompleteReward);
+// The balance is a 32-bit int in the save: at either end it holds there instead of wrapping.
+inline int add_coins(int balance, std::int64_t amount) {
+  std::int64_t sum = std::int64_t{balance} + amount;
+  return static_cast<int>(std::clamp<std::int64_t>(sum, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
 }
 
-// Buys a train when the balance covers the price; true when bought.
+// Every completion pays, replays included.
+inline void pay_level_reward(bt::KeyValueStore& store) {
+  store.set_int(kEarnedCoins, add_coins(store.get_int(kEarnedCoins), kLevelCompleteReward));
+}
+
+// At level complete of build index `scene`: the unlock and the reward, saved together, so that
+// a crash keeps both or neither and another copy's coins are counted.
+inline void record_level_complete(bt::KeyValueStore& store, int scene) {
+  store.transaction([&] {
+    apply_unlock_rule(store, scene);
+    pay_level_reward(store);
+  });
+}
+
+// Buys a train when the balance covers the price; true when bought. The train and the coins
+// are saved together, against the balance as it stands in the save.
 inline bool buy_train(bt::KeyValueStore& store, int train_number, int price) {
-  int balance = store.get_int(kEarnedCoins);
-  if (balance < price) return false;
-  store.set_int(bullet_trains_key(train_number), 0);
-  store.set_int(kEarnedCoins, balance - price);
-  return true;
+  bool bought = false;
+  store.transaction([&] {
+    int balance = store.get_int(kEarnedCoins);
+    if (balance < price) return;
+    store.set_int(bullet_trains_key(train_number), 0);
+    store.set_int(kEarnedCoins, add_coins(balance, -std::int64_t{price}));
+    bought = true;
+  });
+  return bought;
 }
 
 // Train 1 is always owned, whatever its key says.

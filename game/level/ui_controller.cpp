@@ -166,8 +166,7 @@ void UIController::LevelComplete() {
   set_active(vehicleControls.get(), false);
   set_active(LevelCompletePanel.get(), true);
   ads::show_interstitial(world(), ads::kLevelComplete);
-  progress::apply_unlock_rule(world().store(), world().loaded_scene_index());
-  progress::pay_level_reward(world().store());
+  progress::record_level_complete(world().store(), world().loaded_scene_index());
   analytics::send_level_progression(world(), "Completed");
 }
 
