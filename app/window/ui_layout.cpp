@@ -24,6 +24,7 @@ constexpr float kHudSliderWidth = 380, kHudSliderHeight = 64;
 constexpr float kPanelWidth = 760, kPanelHeight = 400;
 constexpr float kBannerWidth = 820, kBannerHeight = 120;
 constexpr float kPanelButtonWidth = 210, kPanelButtonHeight = 60;
+constexpr std::size_t kHeadingLength = 28;  // characters that fit a panel's width in the large font
 
 bool is_widget(const SceneObject& o) {
   return o.get_component<Text>() || o.get_component<Button>() || o.get_component<Slider>() ||
@@ -195,6 +196,9 @@ class Layout {
           e.rect = r;
           e.alpha = a;
           e.text = text->text();
+          // A message that types itself out (an instruction page) keeps one size as it grows.
+          const std::string& name = t->name();
+          e.heading = banner || ((name == "Text" || name.find("Title") != std::string::npos) && e.text.size() <= kHeadingLength);
           panels_.push_back(std::move(e));
         } else {
           panels_.push_back(image(*t->get_component<Image>(), r, a));

@@ -40,6 +40,7 @@ struct UiElement {
   std::string caption;    // a HUD text's or slider's name as a player reads it ("Speed")
   float fill = 1;         // an image's fill amount
   float value = 0;        // a slider's value as a fraction of its range
+  bool heading = false;   // a text drawn large: a banner's, or a panel's short title
   bool reachable = true;  // a touch would reach the widget now
   std::string target;     // a button's or slider's name for the input system
   const Button* button = nullptr;

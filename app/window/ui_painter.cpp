@@ -71,9 +71,7 @@ void paint_ui(const std::vector<UiElement>& ui, const UiFonts& fonts, float scal
           std::string line = e.caption + "  " + e.text;
           centred_text(dl, fonts.body, body, b, line, rgba(1, 1, 1, a));
         } else {
-          // A panel's text; a short one reads as the panel's title.
-          bool heading = e.text.size() <= 28;
-          centred_text(dl, heading ? fonts.title : fonts.body, heading ? title : body, b, e.text, rgba(1, 1, 1, a));
+          centred_text(dl, e.heading ? fonts.title : fonts.body, e.heading ? title : body, b, e.text, rgba(1, 1, 1, a));
         }
         break;
       }
