@@ -33,9 +33,11 @@ int run(const std::string& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Software rendering, two threads of it: the machine is shared.
+// Software rendering, two threads of it: the machine is shared. A sanitizer build of the
+// command would report the display libraries' own allocations as leaks; the window's code is
+// checked for leaks by the headless tests.
 std::string under_x(const std::string& command) {
-  return "LP_NUM_THREADS=2 xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+  return "LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + command;
 }
 
 bool x_server_available() {
