@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <deque>
 #include <iostream>
@@ -104,28 +105,36 @@ struct SdlWindow {
 
 }  // namespace
 
-int run_window(const WindowSettings& settings, const WindowGame& game) {
-  World& world = *game.world;
+struct GameWindow::Parts {
+  SdlWindow sdl;  // first in, last out: the rest needs its context
+  UiFonts fonts;
+  std::unique_ptr<GlSceneRenderer> scene;
   std::vector<SyntheticEvent> synthetic;
+  InputRecorder recorder;
+};
+
+GameWindow::GameWindow(WindowSettings settings) : settings_(std::move(settings)), parts_(std::make_unique<Parts>()) {}
+GameWindow::~GameWindow() = default;
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std::string& error) {
+  std::unique_ptr<GameWindow> w(new GameWindow(settings));
+  Parts& p = *w->parts_;
   if (!settings.events.empty()) {
     std::vector<std::string> errors;
     auto loaded = load_synthetic_events(settings.events, errors);
     if (!loaded) {
-      for (const auto& e : errors) std::cerr << e << "\n";
-      return 1;
+      error = errors.front();
+      for (std::size_t i = 1; i < errors.size(); ++i) error += "\n" + errors[i];
+      return nullptr;
     }
-    synthetic = std::move(*loaded);
+    p.synthetic = std::move(*loaded);
   }
-  InputRecorder recorder;
-  if (std::string error; !recorder.open(settings.record, error)) {
-    std::cerr << "bullet-train: " << error << "\n";
-    return 1;
-  }
+  if (!p.recorder.open(settings.record, error)) return nullptr;
 
-  SdlWindow sdl;
+  SdlWindow& sdl = p.sdl;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::cerr << "bullet-train: cannot open a window: " << SDL_GetError() << "\n";
-    return 1;
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -136,8 +145,8 @@ int run_window(const WindowSettings& settings, const WindowGame& game) {
                                 SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI);
   if (sdl.window) sdl.context = SDL_GL_CreateContext(sdl.window);
   if (!sdl.window || !sdl.context) {
-    std::cerr << "bullet-train: cannot open an OpenGL 3.3 window: " << SDL_GetError() << "\n";
-    return 1;
+    error = std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError();
+    return nullptr;
   }
   SDL_GL_MakeCurrent(sdl.window, sdl.context);
   SDL_GL_SetSwapInterval(1);  // paced to the display where it has one
@@ -149,20 +158,31 @@ int run_window(const WindowSettings& settings, const WindowGame& game) {
   ImGui_ImplSDL2_InitForOpenGL(sdl.window, sdl.context);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   sdl.imgui = true;
-  UiFonts fonts = load_fonts();
+  p.fonts = load_fonts();
 
-  std::unique_ptr<GlSceneRenderer> scene;
   try {
-    scene = std::make_unique<GlSceneRenderer>();
+    p.scene = std::make_unique<GlSceneRenderer>();
   } catch (const std::exception& e) {
-    std::cerr << "bullet-train: " << e.what() << "\n";
-    return 1;
+    error = e.what();
+    return nullptr;
   }
+  return w;
+}
 
-  std::deque<std::string> timeline;
-  world.trace().add_listener([&timeline](const TraceEntry& e) {
-    timeline.push_back(Trace::format(e));
-    while (timeline.size() > kTimelineLines) timeline.pop_front();
+int GameWindow::run(const WindowGame& game) {
+  const WindowSettings& settings = settings_;
+  World& world = *game.world;
+  SdlWindow& sdl = parts_->sdl;
+  const UiFonts& fonts = parts_->fonts;
+  GlSceneRenderer* scene = parts_->scene.get();
+  const std::vector<SyntheticEvent>& synthetic = parts_->synthetic;
+  InputRecorder& recorder = parts_->recorder;
+
+  // Shared with the trace's listener, which outlives this call.
+  auto timeline = std::make_shared<std::deque<std::string>>();
+  world.trace().add_listener([timeline](const TraceEntry& e) {
+    timeline->push_back(Trace::format(e));
+    while (timeline->size() > kTimelineLines) timeline->pop_front();
   });
 
   auto* input = world.system<InputSystem>();
@@ -273,7 +293,7 @@ int run_window(const WindowSettings& settings, const WindowGame& game) {
       info.real_time = world.time().real_time;
       info.wall_time = std::chrono::duration<double>(now_wall - wall_start).count();
       info.time_scale = world.time().time_scale;
-      info.timeline = &timeline;
+      info.timeline = timeline.get();
       paint_overlay(info);
     }
     ImGui::Render();
@@ -293,6 +313,13 @@ int run_window(const WindowSettings& settings, const WindowGame& game) {
   if (game.close) game.close(settings.exit_after && world.time().real_time >= *settings.exit_after
                                  ? "the window's time passed"
                                  : world.quit_requested() ? "the game quit" : "the window was closed");
+  for (; next_shot < shots.size(); ++next_shot) {
+    char line[96];
+    std::snprintf(line, sizeof line, "screenshot at %g s not taken: the window closed at %.2f s of the run: ",
+                  shots[next_shot].at, world.time().real_time);
+    std::cerr << "bullet-train: " << line << shots[next_shot].file.string() << "\n";
+    status = 1;
+  }
   return status;
 }
 

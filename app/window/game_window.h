@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,9 +41,23 @@ struct WindowGame {
   std::function<void(const std::string& why)> close;  // the window is closing before the run ended
 };
 
-// Runs until the window is closed, the game quits or `exit_after` passes. 0 when it ran;
-// 1 when no window could be opened, a screenshot or the recording could not be written, or
-// the events file is faulty (the reason on stderr).
-int run_window(const WindowSettings& settings, const WindowGame& game);
+class GameWindow {
+ public:
+  // Opens the window (and the recording and events files), before any game exists, so that a
+  // machine without a display touches no save. Null with `error` (one line a fault) when it
+  // cannot.
+  static std::unique_ptr<GameWindow> open(const WindowSettings& settings, std::string& error);
+  ~GameWindow();
+
+  // Runs until the window is closed, the game quits or `exit_after` passes. 0 when it ran; 1
+  // when a screenshot could not be written or was never reached (the reason on stderr).
+  int run(const WindowGame& game);
+
+ private:
+  explicit GameWindow(WindowSettings settings);
+  struct Parts;
+  WindowSettings settings_;
+  std::unique_ptr<Parts> parts_;
+};
 
 }  // namespace bt::window

@@ -182,6 +182,33 @@ TEST_F(GameWindow, ReplaysTheWalkthroughToPlaysTimelineAndShowsThePanelAndTheTra
       << "the train stands at (" << train.x << ", " << train.y << ")";
 }
 
+TEST_F(GameWindow, WithoutADisplayItSaysSoInOneLineAndTouchesNoSave) {
+  fs::path save = dir_ / "save";
+  int status = run("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " + kBinary + " window --level 1 --save " +
+                   save.string() + " --exit-after 1 > " + (dir_ / "out.txt").string() + " 2> " + (dir_ / "err.txt").string());
+  EXPECT_EQ(status, 1);
+  auto err = lines_of(dir_ / "err.txt");
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_TRUE(err[0].starts_with("bullet-train: cannot open a window: ")) << err[0];
+  EXPECT_TRUE(lines_of(dir_ / "out.txt").empty()) << "no run began";
+  EXPECT_FALSE(fs::exists(save)) << "the save is left as it was";
+}
+
+TEST_F(GameWindow, AScreenshotTheRunNeverReachesIsAFault) {
+  REQUIRE_X_SERVER();
+  fs::path shot = dir_ / "late.png";
+  int status = run(under_x(kBinary + " window --level 1 --save " + (dir_ / "save").string() + " --speed 10 --exit-after 1 " +
+                           "--screenshot-at 0.5 " + (dir_ / "early.png").string() + " --screenshot-at 5 " + shot.string() +
+                           " > /dev/null 2> " + (dir_ / "err.txt").string()));
+  EXPECT_EQ(status, 1);
+  auto err = lines_of(dir_ / "err.txt");
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_TRUE(err[0].starts_with("bullet-train: screenshot at 5 s not taken: the window closed at 1.0")) << err[0];
+  EXPECT_TRUE(err[0].ends_with(shot.string()));
+  EXPECT_TRUE(fs::exists(dir_ / "early.png"));
+  EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST_F(GameWindow, AMouseSessionIsRecordedAndReplaysHeadlessToTheSameTrace) {
   REQUIRE_X_SERVER();
   // The places to click, from the layout at those moments.
