@@ -232,13 +232,14 @@ TEST_F(GameWindow, AMouseSessionIsRecordedAndReplaysHeadlessToTheSameTrace) {
   for (int i = 1; i <= 6; ++i)
     events << "at " << 7 + i * 0.1 << " move " << static_cast<int>(track.x + track.width * i / 6) << " " << ly << "\n";
   events << "at 7.8 up " << static_cast<int>(track.x + track.width) << " " << ly << "\n"
-         << "at 9 key F1\n";  // the overlay: drawn, not played
+         << "at 9 key F1\n"       // the overlay: drawn, not played
+         << "at 17 key Return\n";  // the instruction panel's next page
   std::ofstream(dir_ / "events.txt") << events.str();
 
   fs::path recording = dir_ / "recording.txt";
   ASSERT_EQ(run(under_x(kBinary + " window --level 1 --json --save " + (dir_ / "window-save").string() + " --events " +
                         (dir_ / "events.txt").string() + " --record " + recording.string() +
-                        " --speed 10 --exit-after 14 > " + (dir_ / "window.jsonl").string() + " 2> " +
+                        " --speed 10 --exit-after 20 > " + (dir_ / "window.jsonl").string() + " 2> " +
                         (dir_ / "window.err").string())),
             0)
       << "see " << (dir_ / "window.err");
@@ -266,6 +267,9 @@ TEST_F(GameWindow, AMouseSessionIsRecordedAndReplaysHeadlessToTheSameTrace) {
   EXPECT_TRUE(has("TutorialOK pressed"));
   EXPECT_TRUE(has("EngineButton pressed")) << "the click at the button's drawn place pressed it";
   EXPECT_TRUE(has("SpeedLever dragged to 1"));
+  EXPECT_TRUE(has("key Return pressed"));
+  EXPECT_TRUE(has("Page text \"Brake before the station")) << "Return turned the instruction page";
+  EXPECT_FALSE(has("key F1")) << "F1 is the window's own";
   bool sped_up = false;
   for (const auto& e : shown) {
     const std::string& text = e["text"].get_ref<const std::string&>();
