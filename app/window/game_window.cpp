@@ -19,6 +19,7 @@
 
 #include "app/window/gl_scene_renderer.h"
 #include "app/window/input_recorder.h"
+#include "app/window/keyboard_router.h"
 #include "app/window/pointer_router.h"
 #include "app/window/scene_view.h"
 #include "app/window/screenshot.h"
@@ -38,17 +39,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWidth = static_cast<int>(kScreenWidth), kHeight = static_cast<int>(kScreenHeight);
 constexpr double kDrawInterval = 1.0 / 60;  // the window draws at most this often
 constexpr std::size_t kTimelineLines = 10;
-
-// The keys the game reads, by their names in scripts.
-const char* game_key(SDL_Keycode k) {
-  switch (k) {
-    case SDLK_ESCAPE: return "Escape";  // the back key
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return "Return";
-    case SDLK_SPACE: return "Space";
-    default: return nullptr;
-  }
-}
 
 SDL_Keycode keycode(const std::string& name) {
   if (name == "Escape") return SDLK_ESCAPE;
@@ -193,6 +183,7 @@ int GameWindow::run(const WindowGame& game) {
     Ray r = screen_ray(*v.camera, p, {kScreenWidth, kScreenHeight});
     return InputAction::tap_ray(r.origin, r.direction);
   });
+  KeyboardRouter keyboard;
   auto send = [&](const std::vector<InputAction>& actions) {
     if (!input) return;
     for (const auto& a : actions) recorder.send(*input, a, world.time().real_time, settings.frame);
@@ -230,7 +221,10 @@ int GameWindow::run(const WindowGame& game) {
         case SDL_KEYDOWN:
           if (ev.key.repeat) break;
           if (ev.key.keysym.sym == SDLK_F1) overlay = !overlay;
-          else if (const char* k = game_key(ev.key.keysym.sym)) send({InputAction::key(k)});
+          else send(keyboard.down(SDL_GetKeyName(ev.key.keysym.sym)));
+          break;
+        case SDL_KEYUP:
+          send(keyboard.up(SDL_GetKeyName(ev.key.keysym.sym)));
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:

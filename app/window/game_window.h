@@ -2,7 +2,8 @@
 // The window to play in: 1280 x 720, SDL2 and OpenGL 3.3. It runs the game's frames at their
 // fixed length, as many as real time (times `speed`) has made due, draws the scene through the
 // active camera and the screen's UI over it, and hands the mouse and keys to the game's input
-// system as a script's actions would be. Escape is the back key; F1 shows an overlay.
+// system as a script's actions would be (pointer_router.h, keyboard_router.h). F1 shows an
+// overlay of the window's own.
 //
 // The game is stepped through a callback, so the window knows nothing of how a run begins or
 // ends; the engine and the game know nothing of the window.
