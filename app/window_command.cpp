@@ -1,13 +1,16 @@
 #include "app/window_command.h"
 
 #include <iostream>
+#include <limits>
 
 #include "app/play_session.h"
 
 namespace bt::app {
 
 int run_window(const WindowOptions& options) {
-  const PlayOptions& play = options.play;
+  PlayOptions play = options.play;
+  // A player's session has no time limit of its own; --until still sets one.
+  if (!play.until) play.until = std::numeric_limits<double>::infinity();
   window::WindowSettings settings = options.window;
   settings.frame = play.frame;
   std::string error;

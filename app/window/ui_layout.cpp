@@ -79,6 +79,11 @@ class Layout {
   }
 
   std::vector<UiElement> take() {
+    // Panels open at once stand side by side, so that none hides another's buttons.
+    int dialogs = 0;
+    for (const SceneObject* p : panel_objects_) dialogs += has_controls(*p);
+    int slot = 0;
+    for (const SceneObject* p : panel_objects_) panel(*p, has_controls(*p) ? slot++ : 0, dialogs);
     // The HUD lies under the panels: panels come after it, in their own order.
     hud_.insert(hud_.end(), panels_.begin(), panels_.end());
     return std::move(hud_);
@@ -87,7 +92,12 @@ class Layout {
  private:
   void group(const SceneObject& g) {
     if (!g.active_in_hierarchy()) return;
-    if (is_panel(g)) return panel(g);
+    if (is_panel(g)) {
+      // A closed panel takes no place on the screen.
+      const auto* anim = g.get_component<PanelAnimation>();
+      if (!anim || anim->openness() > 0) panel_objects_.push_back(&g);
+      return;
+    }
     if (is_widget(g)) hud_widget(g);
     for (const SceneObject* c : g.children()) {
       if (!c->active_in_hierarchy()) continue;
@@ -127,10 +137,16 @@ class Layout {
     }
   }
 
-  void panel(const SceneObject& p) {
+  static bool has_controls(const SceneObject& p) {
+    for (const SceneObject* c : p.children())
+      if (c->active_in_hierarchy() && (c->get_component<Button>() || c->get_component<Slider>())) return true;
+    return false;
+  }
+
+  // `slot` of `dialogs`: where a panel with controls stands among those open.
+  void panel(const SceneObject& p, int slot, int dialogs) {
     const auto* anim = p.get_component<PanelAnimation>();
     float openness = anim ? anim->openness() : 1;
-    if (openness <= 0) return;
     float alpha = group_alpha(p) * openness;
     if (anim && !has_widget_children(p) && !is_widget(p)) {
       UiElement veil;
@@ -150,11 +166,16 @@ class Layout {
     }
     bool banner = buttons.empty() && sliders.empty();
     float w = banner ? kBannerWidth : kPanelWidth, h = banner ? kBannerHeight : kPanelHeight;
+    float cx = kScreenWidth / 2, cy = banner ? 150 : kScreenHeight / 2;
+    if (!banner && dialogs > 1) {
+      float slot_width = (kScreenWidth - kMargin * (dialogs + 1)) / dialogs;
+      w = std::min(w, slot_width);
+      cx = kMargin + slot_width / 2 + slot * (slot_width + kMargin);
+    }
     // Grows from 80% to its full size as it opens.
     float grow = 0.8f + 0.2f * openness;
     w *= grow;
     h *= grow;
-    float cx = kScreenWidth / 2, cy = banner ? 150 : kScreenHeight / 2;
     ScreenRect box{cx - w / 2, cy - h / 2, w, h};
     UiElement frame;
     frame.kind = banner ? UiElement::Kind::Banner : UiElement::Kind::Panel;
@@ -166,8 +187,10 @@ class Layout {
     float pad = 24 * grow;
     float bottom = box.y + box.height - pad;
     if (!buttons.empty()) {
-      float bw = kPanelButtonWidth * grow, bh = kPanelButtonHeight * grow, gap = 20 * grow;
-      float row = buttons.size() * bw + (buttons.size() - 1) * gap;
+      float n = static_cast<float>(buttons.size());
+      float bh = kPanelButtonHeight * grow, gap = 20 * grow;
+      float bw = std::min(kPanelButtonWidth * grow, (box.width - 2 * pad - (n - 1) * gap) / n);
+      float row = n * bw + (n - 1) * gap;
       float x = cx - row / 2;
       bottom -= bh;
       for (const SceneObject* b : buttons) {
@@ -245,6 +268,7 @@ class Layout {
 
   const World& world_;
   std::vector<UiElement> hud_, panels_;
+  std::vector<const SceneObject*> panel_objects_;
   int hud_texts_ = 0, hud_buttons_ = 0, hud_sliders_ = 0;
 };
 

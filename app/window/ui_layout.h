@@ -8,7 +8,7 @@
 //  - a panel (an open/close animation, or a name with "Panel") is a box in the middle of the
 //    screen: its texts and images stacked from the top, its sliders above a row of buttons; a
 //    panel without buttons is a banner near the top (a level title). It fades and grows in
-//    with its animation's openness;
+//    with its animation's openness. Panels with buttons open at once stand side by side;
 //  - any other group below a canvas is part of the HUD: its texts in a row along the top, its
 //    buttons in a column at the bottom right, its sliders stacked at the bottom left.
 // Only what is active in the hierarchy is laid out. Later elements are drawn on top, so a

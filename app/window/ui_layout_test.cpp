@@ -167,6 +167,34 @@ TEST(WindowUi, AClickOnAPanelsBackgroundOrOffEveryWidgetPressesNothing) {
   EXPECT_EQ(sky[0].kind, InputActionKind::TapRay);
 }
 
+TEST(WindowUi, PanelsOpenAtOnceStandSideBySideWithTheirOwnButtons) {
+  // The overspeed run fails with an instruction page still open.
+  LevelOne level;
+  std::vector<std::string> errors;
+  level.input().add_script(*load_input_script(std::string(BT_CONTENT_DIR) + "/walkthroughs/level01-overspeed.txt", errors));
+  level.run_until(78);
+  auto ui = layout_ui(level.world());
+  std::vector<const UiElement*> panels;
+  for (const auto& e : ui)
+    if (e.kind == UiElement::Kind::Panel) panels.push_back(&e);
+  ASSERT_EQ(panels.size(), 2u);
+  const ScreenRect &a = panels[0]->rect, &b = panels[1]->rect;
+  EXPECT_LE(a.x + a.width, b.x) << "side by side, not one over the other";
+  EXPECT_GE(a.x, 0);
+  EXPECT_LE(b.x + b.width, kScreenWidth);
+  EXPECT_GT(a.width + b.width, kScreenWidth * 0.8f) << "the closed tutorial panel takes no place between them";
+
+  auto inside = [](const ScreenRect& r, const ScreenRect& box) {
+    return r.x >= box.x && r.y >= box.y && r.x + r.width <= box.x + box.width && r.y + r.height <= box.y + box.height;
+  };
+  for (const char* name : {"RetryButton", "MenuButton", "NextPage"}) {
+    const UiElement* button = find(ui, UiElement::Kind::Button, name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(inside(button->rect, a) || inside(button->rect, b)) << name << " lies within its panel";
+    EXPECT_EQ(widget_at(ui, centre(*button)), button) << "a click on " << name << " reaches it";
+  }
+}
+
 TEST(WindowUi, ReadableNames) {
   const std::pair<const char*, const char*> cases[] = {
       {"SpeedText", "Speed"},       {"EngineButton", "Engine"},    {"TutorialOK", "Tutorial OK"},
