@@ -159,162 +159,186 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowSettings& settings, std
   return w;
 }
 
-int GameWindow::run(const WindowGame& game) {
-  const WindowSettings& settings = settings_;
-  World& world = *game.world;
-  SdlWindow& sdl = parts_->sdl;
-  const UiFonts& fonts = parts_->fonts;
-  GlSceneRenderer* scene = parts_->scene.get();
-  const std::vector<SyntheticEvent>& synthetic = parts_->synthetic;
-  InputRecorder& recorder = parts_->recorder;
+namespace {
 
-  // Shared with the trace's listener, which outlives this call.
-  auto timeline = std::make_shared<std::deque<std::string>>();
-  world.trace().add_listener([timeline](const TraceEntry& e) {
-    timeline->push_back(Trace::format(e));
-    while (timeline->size() > kTimelineLines) timeline->pop_front();
-  });
+// One run of the window: its state between frames, and the four things each turn does.
+class WindowLoop {
+ public:
+  WindowLoop(const WindowSettings& settings, const WindowGame& game, SdlWindow& sdl, const UiFonts& fonts,
+             GlSceneRenderer& scene, const std::vector<SyntheticEvent>& synthetic, InputRecorder& recorder)
+      : settings_(settings), game_(game), world_(*game.world), sdl_(sdl), fonts_(fonts), scene_(scene),
+        synthetic_(synthetic), recorder_(recorder), input_(world_.system<InputSystem>()),
+        router_([this](Vec2 p) { return scene_tap(p); }), shots_(settings.screenshots),
+        wall_start_(Clock::now()), last_draw_(wall_start_), sim_start_(world_.time().real_time) {
+    std::stable_sort(shots_.begin(), shots_.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
+    // Shared with the trace's listener, which outlives the loop.
+    auto timeline = timeline_;
+    world_.trace().add_listener([timeline](const TraceEntry& e) {
+      timeline->push_back(Trace::format(e));
+      while (timeline->size() > kTimelineLines) timeline->pop_front();
+    });
+  }
 
-  auto* input = world.system<InputSystem>();
-  const float aspect = kScreenWidth / kScreenHeight;
-  PointerRouter router([&world, aspect](Vec2 p) -> std::optional<InputAction> {
-    SceneView v = collect_scene(world, aspect);
+  int run() {
+    while (running_) {
+      take_events();
+      if (!running_) break;
+      run_due_frames();
+      draw_when_due();
+    }
+    return finish();
+  }
+
+ private:
+  double now() const { return world_.time().real_time; }
+  bool shot_due() const { return next_shot_ < shots_.size() && shots_[next_shot_].at <= now(); }
+  bool event_due() const { return next_event_ < synthetic_.size() && synthetic_[next_event_].at <= now(); }
+  bool exit_due() const { return settings_.exit_after && now() >= *settings_.exit_after; }
+
+  std::optional<InputAction> scene_tap(Vec2 p) const {
+    SceneView v = collect_scene(world_, kScreenWidth / kScreenHeight);
     if (!v.camera) return std::nullopt;
     Ray r = screen_ray(*v.camera, p, {kScreenWidth, kScreenHeight});
     return InputAction::tap_ray(r.origin, r.direction);
-  });
-  KeyboardRouter keyboard;
-  auto send = [&](const std::vector<InputAction>& actions) {
-    if (!input) return;
-    for (const auto& a : actions) recorder.send(*input, a, world.time().real_time, settings.frame);
-  };
+  }
 
-  std::vector<Screenshot> shots = settings.screenshots;
-  std::stable_sort(shots.begin(), shots.end(), [](const auto& a, const auto& b) { return a.at < b.at; });
-  std::size_t next_shot = 0, next_event = 0;
-  bool overlay = false, running = true;
-  int status = 0;
-  const Clock::time_point wall_start = Clock::now();
-  Clock::time_point last_draw = wall_start;
-  double frame_ms = 0;
-  double sim_start = world.time().real_time;
+  void send(const std::vector<InputAction>& actions) {
+    if (!input_) return;
+    for (const auto& a : actions) recorder_.send(*input_, a, now(), settings_.frame);
+  }
 
-  while (running) {
+  void take_events() {
     // Made-up events that are due join SDL's queue and come out of it as real ones do.
-    while (next_event < synthetic.size() && synthetic[next_event].at <= world.time().real_time)
-      push(synthetic[next_event++], SDL_GetWindowID(sdl.window));
-
-    float scale = 1;
-    {
-      int dw = kWidth, dh = kHeight;
-      SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
-      scale = static_cast<float>(dw) / kScreenWidth;
-    }
+    while (event_due()) push(synthetic_[next_event_++], SDL_GetWindowID(sdl_.window));
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
       ImGui_ImplSDL2_ProcessEvent(&ev);
       switch (ev.type) {
-        case SDL_QUIT: running = false; break;
+        case SDL_QUIT: running_ = false; break;
         case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
+          if (ev.window.event == SDL_WINDOWEVENT_CLOSE) running_ = false;
           break;
         case SDL_KEYDOWN:
           if (ev.key.repeat) break;
-          if (ev.key.keysym.sym == SDLK_F1) overlay = !overlay;
-          else send(keyboard.down(SDL_GetKeyName(ev.key.keysym.sym)));
+          if (ev.key.keysym.sym == SDLK_F1) overlay_ = !overlay_;
+          else send(keyboard_.down(SDL_GetKeyName(ev.key.keysym.sym)));
           break;
-        case SDL_KEYUP:
-          send(keyboard.up(SDL_GetKeyName(ev.key.keysym.sym)));
-          break;
+        case SDL_KEYUP: send(keyboard_.up(SDL_GetKeyName(ev.key.keysym.sym))); break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-          // Window points are in the layout's 1280 x 720 (they differ only on a scaled display).
-          float wx = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-          float wy = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-          int ww = kWidth, wh = kHeight;
-          SDL_GetWindowSize(sdl.window, &ww, &wh);
-          Vec2 p{wx * kScreenWidth / ww, wy * kScreenHeight / wh};
-          auto ui = layout_ui(world);
-          if (ev.type == SDL_MOUSEMOTION) send(router.move(ui, p));
-          else if (ev.button.button != SDL_BUTTON_LEFT) break;
-          else if (ev.type == SDL_MOUSEBUTTONDOWN) send(router.down(ui, p));
-          else send(router.up(ui, p));
-          break;
-        }
+        case SDL_MOUSEMOTION: mouse(ev); break;
         default: break;
       }
     }
-    if (!running) break;
+  }
 
-    // Frames fall due with real time; none runs past a made-up event or a screenshot that is due.
-    double wall = std::chrono::duration<double>(Clock::now() - wall_start).count();
-    double due_until = sim_start + wall * settings.speed;
-    int budget = std::max(8, static_cast<int>(std::ceil(settings.speed * 8)));
-    for (int n = 0; n < budget; ++n) {
-      double now = world.time().real_time;
-      if (now + settings.frame > due_until + 1e-9) break;
-      if (next_event < synthetic.size() && synthetic[next_event].at <= now) break;
-      if (next_shot < shots.size() && shots[next_shot].at <= now) break;
-      if (settings.exit_after && now >= *settings.exit_after) break;
-      game.step(static_cast<float>(settings.frame));
-      if (world.quit_requested()) break;
+  void mouse(const SDL_Event& ev) {
+    bool motion = ev.type == SDL_MOUSEMOTION;
+    if (!motion && ev.button.button != SDL_BUTTON_LEFT) return;
+    // Window points in the layout's 1280 x 720 (they differ only on a scaled display).
+    int ww = kWidth, wh = kHeight;
+    SDL_GetWindowSize(sdl_.window, &ww, &wh);
+    float wx = motion ? ev.motion.x : ev.button.x, wy = motion ? ev.motion.y : ev.button.y;
+    Vec2 p{wx * kScreenWidth / ww, wy * kScreenHeight / wh};
+    auto ui = layout_ui(world_);
+    if (motion) send(router_.move(ui, p));
+    else if (ev.type == SDL_MOUSEBUTTONDOWN) send(router_.down(ui, p));
+    else send(router_.up(ui, p));
+  }
+
+  // Frames fall due with real time; none runs past a made-up event or a screenshot that is due.
+  void run_due_frames() {
+    double wall = std::chrono::duration<double>(Clock::now() - wall_start_).count();
+    double due_until = sim_start_ + wall * settings_.speed;
+    int budget = std::max(8, static_cast<int>(std::ceil(settings_.speed * 8)));
+    for (int n = 0; n < budget && !world_.quit_requested(); ++n) {
+      if (now() + settings_.frame > due_until + 1e-9 || event_due() || shot_due() || exit_due()) break;
+      game_.step(static_cast<float>(settings_.frame));
     }
-    if (world.quit_requested()) running = false;
-    if (auto* ui_system = world.system<UiSystem>()) SDL_ShowCursor(ui_system->cursor_visible() ? SDL_ENABLE : SDL_DISABLE);
+    if (world_.quit_requested()) running_ = false;
+    if (auto* ui_system = world_.system<UiSystem>()) SDL_ShowCursor(ui_system->cursor_visible() ? SDL_ENABLE : SDL_DISABLE);
+  }
 
-    bool shot_due = next_shot < shots.size() && shots[next_shot].at <= world.time().real_time;
-    bool exit_due = settings.exit_after && world.time().real_time >= *settings.exit_after;
-    Clock::time_point now_wall = Clock::now();
-    if (!shot_due && !exit_due && running && std::chrono::duration<double>(now_wall - last_draw).count() < kDrawInterval) {
+  void draw_when_due() {
+    bool exit_now = exit_due();
+    Clock::time_point wall = Clock::now();
+    if (!shot_due() && !exit_now && running_ && std::chrono::duration<double>(wall - last_draw_).count() < kDrawInterval) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      continue;
+      return;
     }
-    frame_ms = std::chrono::duration<double, std::milli>(now_wall - last_draw).count();
-    last_draw = now_wall;
+    double frame_ms = std::chrono::duration<double, std::milli>(wall - last_draw_).count();
+    last_draw_ = wall;
 
     int dw = kWidth, dh = kHeight;
-    SDL_GL_GetDrawableSize(sdl.window, &dw, &dh);
-    scene->draw(collect_scene(world, aspect), dw, dh);
+    SDL_GL_GetDrawableSize(sdl_.window, &dw, &dh);
+    scene_.draw(collect_scene(world_, kScreenWidth / kScreenHeight), dw, dh);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
-    paint_ui(layout_ui(world), fonts, scale);
-    if (overlay) {
+    paint_ui(layout_ui(world_), fonts_, static_cast<float>(dw) / kScreenWidth);
+    if (overlay_) {
       OverlayInfo info;
       info.frame_ms = frame_ms;
-      info.game_time = world.time().time;
-      info.real_time = world.time().real_time;
-      info.wall_time = std::chrono::duration<double>(now_wall - wall_start).count();
-      info.time_scale = world.time().time_scale;
-      info.timeline = timeline.get();
+      info.game_time = world_.time().time;
+      info.real_time = now();
+      info.wall_time = std::chrono::duration<double>(wall - wall_start_).count();
+      info.time_scale = world_.time().time_scale;
+      info.timeline = timeline_.get();
       paint_overlay(info);
     }
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    while (next_shot < shots.size() && shots[next_shot].at <= world.time().real_time) {
+    for (; shot_due(); ++next_shot_) {
       std::string error;
-      if (!write_screenshot(shots[next_shot].file, dw, dh, error)) {
+      if (!write_screenshot(shots_[next_shot_].file, dw, dh, error)) {
         std::cerr << "bullet-train: " << error << "\n";
-        status = 1;
+        status_ = 1;
       }
-      ++next_shot;
     }
-    SDL_GL_SwapWindow(sdl.window);
-    if (exit_due) running = false;
+    SDL_GL_SwapWindow(sdl_.window);
+    if (exit_now) running_ = false;
   }
-  if (game.close) game.close(settings.exit_after && world.time().real_time >= *settings.exit_after
-                                 ? "the window's time passed"
-                                 : world.quit_requested() ? "the game quit" : "the window was closed");
-  for (; next_shot < shots.size(); ++next_shot) {
-    char line[96];
-    std::snprintf(line, sizeof line, "screenshot at %g s not taken: the window closed at %.2f s of the run: ",
-                  shots[next_shot].at, world.time().real_time);
-    std::cerr << "bullet-train: " << line << shots[next_shot].file.string() << "\n";
-    status = 1;
+
+  int finish() {
+    if (game_.close)
+      game_.close(exit_due() ? "the window's time passed" : world_.quit_requested() ? "the game quit" : "the window was closed");
+    for (; next_shot_ < shots_.size(); ++next_shot_) {
+      char line[96];
+      std::snprintf(line, sizeof line, "screenshot at %g s not taken: the window closed at %.2f s of the run: ",
+                    shots_[next_shot_].at, now());
+      std::cerr << "bullet-train: " << line << shots_[next_shot_].file.string() << "\n";
+      status_ = 1;
+    }
+    return status_;
   }
-  return status;
+
+  const WindowSettings& settings_;
+  const WindowGame& game_;
+  World& world_;
+  SdlWindow& sdl_;
+  const UiFonts& fonts_;
+  GlSceneRenderer& scene_;
+  const std::vector<SyntheticEvent>& synthetic_;
+  InputRecorder& recorder_;
+  InputSystem* input_;
+  PointerRouter router_;
+  KeyboardRouter keyboard_;
+  std::vector<Screenshot> shots_;
+  std::size_t next_shot_ = 0, next_event_ = 0;
+  std::shared_ptr<std::deque<std::string>> timeline_ = std::make_shared<std::deque<std::string>>();
+  bool overlay_ = false, running_ = true;
+  int status_ = 0;
+  const Clock::time_point wall_start_;
+  Clock::time_point last_draw_;
+  const double sim_start_;
+};
+
+}  // namespace
+
+int GameWindow::run(const WindowGame& game) {
+  Parts& p = *parts_;
+  return WindowLoop(settings_, game, p.sdl, p.fonts, *p.scene, p.synthetic, p.recorder).run();
 }
 
 }  // namespace bt::window
