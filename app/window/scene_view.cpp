@@ -213,6 +213,15 @@ SceneView collect_scene(World& world, float aspect) {
         add_mesh(view.items, pose, scale, *mesh, mesh, c);
       }
     }
+    // A sprite is a flat board facing along the object's forward, a unit square scaled with
+    // the object, in the sprite's colour times its tint.
+    for (const SpriteRenderer* r : o.get_components<SpriteRenderer>()) {
+      has_renderer = true;
+      if (!r->is_visible()) continue;
+      Color base = r->sprite.empty() ? Color{1, 1, 1} : colour_for_name(r->sprite.name);
+      Color tint{base.r * r->color.r, base.g * r->color.g, base.b * r->color.b};
+      view.items.push_back({DrawItem::Shape::Box, pose * Mat4::scaling({scale.x, scale.y, 0.05f * scale.z}), tint, nullptr});
+    }
     if (has_renderer) continue;
     for (const Collider* c : o.get_components<Collider>()) {
       if (!c->is_active_and_enabled() || c->is_trigger) continue;

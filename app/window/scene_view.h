@@ -2,9 +2,9 @@
 // What the window draws of the 3D scene, worked out without any graphics calls: the active
 // camera's matrices, and one draw item per visible shape, in world space, with its colour.
 //
-// Objects draw their renderers' meshes where they have them, and their colliders' shapes
-// (boxes, spheres, capsules, mesh boxes and triangles) where they have none. Trigger colliders
-// are zones, not things, and are not drawn.
+// Objects draw their renderers' meshes (and sprites, as boards) where they have them, and
+// their colliders' shapes (boxes, spheres, capsules, mesh boxes and triangles) where they have
+// none. Trigger colliders are zones, not things, and are not drawn.
 
 #include <memory>
 #include <optional>

@@ -118,6 +118,14 @@ TEST(SceneView, SolidCollidersAreDrawnTriggersAndRendererOwnersAreNot) {
   auto& renderer = dressed.add_component<MeshRenderer>();
   renderer.mesh.name = "test/slab";
   renderer.material.name = "Gold";
+  // A sprite's board, tinted, and switched off like a blinking indicator.
+  SceneObject& sign = w.create_object("Sign");
+  sign.add_component<BoxCollider>().is_trigger = true;
+  auto& sprite = sign.add_component<SpriteRenderer>();
+  sprite.color = {1, 0, 0};
+  SceneObject& dark = w.create_object("DarkSign");
+  dark.add_component<SpriteRenderer>().set_enabled(false);
+  dark.add_component<BoxCollider>();
   SceneObject& track = w.create_object("Rail");
   track.set_layer(26);
   track.add_component<MeshCollider>().mesh.name = "test/slab";
@@ -130,7 +138,9 @@ TEST(SceneView, SolidCollidersAreDrawnTriggersAndRendererOwnersAreNot) {
     spheres += d.shape == DrawItem::Shape::Sphere;
   }
   EXPECT_EQ(spheres, 1) << "the ball; the dressed object's collider is not drawn";
-  EXPECT_EQ(boxes, 1 + 2 + 2) << "the box, the renderer's two mesh boxes, the rail's two";
+  EXPECT_EQ(boxes, 1 + 2 + 1 + 2) << "the box, the renderer's two mesh boxes, the sign's board, the rail's two";
+  EXPECT_EQ(std::count_if(view.items.begin(), view.items.end(), [](const DrawItem& d) { return d.colour == Color{1, 0, 0}; }), 1)
+      << "the sign in its tint; the dark sign is drawn neither as sprite nor as collider";
   bool gold = false;
   for (const DrawItem& d : view.items) gold |= d.colour == colour_for_name("Gold");
   EXPECT_TRUE(gold) << "the renderer's material gives its colour";
