@@ -92,6 +92,27 @@ TEST(SceneView, ATapsRayPassesThroughWhatIsDrawnUnderThePointer) {
   }
 }
 
+TEST(SceneView, TheViewFollowsTheCameraTheGameShowsOnTheScreen) {
+  Rig rig;
+  World& w = rig.world();
+  Camera& follow = rig.camera({0, 6, -14}, {});
+  follow.object().set_tag("MainCamera");
+  Camera& cut = rig.camera({50, 3, 0}, {0, -90, 0});
+  cut.depth = 1;  // drawn after the follow camera, so it is what the player sees
+  cut.field_of_view = 35;
+  w.run_frame(1.0f / 60);
+  SceneView view = collect_scene(w, 16.0f / 9);
+  ASSERT_TRUE(view.camera);
+  EXPECT_EQ(view.camera->position, (Vec3{50, 3, 0})) << "the cut-scene camera, not the main one";
+  EXPECT_NEAR(view.camera->tan_half_fov, std::tan(17.5f * kDeg2Rad), kTolerance);
+
+  cut.set_enabled(false);  // the cut-scene hands back to the follow camera
+  w.run_frame(1.0f / 60);
+  view = collect_scene(w, 16.0f / 9);
+  ASSERT_TRUE(view.camera);
+  EXPECT_EQ(view.camera->position, (Vec3{0, 6, -14}));
+}
+
 TEST(SceneView, SolidCollidersAreDrawnTriggersAndRendererOwnersAreNot) {
   Rig rig;
   World& w = rig.world();
