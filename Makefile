@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: setup build test play bench clean
+.PHONY: setup build test play bench layouts clean
 
 setup:
 	@scripts/setup
@@ -18,6 +18,10 @@ test: build
 play: build
 	@rm -rf $(BUILD)/play-save
 	@$(BUILD)/bullet-train play --save $(BUILD)/play-save
+
+# The scenes (and track meshes) the layouts give; commit what changes.
+layouts: build
+	@$(BUILD)/bullet-train-layout content/layouts/*.json
 
 bench: build
 	@$(BUILD)/bullet-train-bench

@@ -7,7 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/testing/track_builder.h"
+#include "engine/track/track_builder.h"
 
 namespace bt {
 namespace {

@@ -16,7 +16,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/testing/track_builder.h"
+#include "engine/track/track_builder.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "game/testing/level_fixture.h"

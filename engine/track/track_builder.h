@@ -1,6 +1,6 @@
 #pragma once
-// Lays out groove track and a multi-body train on it, for tests, benchmarks and as the model
-// that level content copies.
+// Lays out groove track and a multi-body train on it: the layout tool builds level scenes with
+// it, and tests and benchmarks build their tracks with it.
 //
 // Track: each rail is a V-groove of two walls tilted 45°, cut for sphere wheels of one radius;
 // the groove's bottom line lies at the track's height. Track comes in pieces of 4 units, each
@@ -17,6 +17,11 @@
 // turn under the car in curves. Cars carry a box collider on layer 0 (tag "Train") above the
 // wheels, for zones and crashes. The train rolls when its wheels get torque about their own
 // x axis; nothing else moves it.
+//
+// A grade climbs (or, with a negative rise, falls) along a straight, easing in and out so that
+// it is level at both ends. A crossing is a straight of the main line and two arms of another
+// line that cross it at an angle; the arms stop short of the main line's wheels and walls,
+// so a train on the main line passes the crossing untouched.
 //
 // Directions: heading 0 runs along +z, and a positive angle turns right (toward +x).
 
@@ -69,6 +74,10 @@ MeshData piece_mesh(const TrackOptions& options = {});
 std::string piece_mesh_name(const TrackOptions& options);
 std::string switch_mesh_name(const TrackOptions& options, float length, float radius, int side);
 
+// The text of a track mesh's file in content/meshes: one box a line, numbers rounded, so that
+// the files read well and diff well.
+std::string mesh_file_text(const MeshData& mesh);
+
 // A stretch of laid track: its object and its centre line, sampled every half unit or so.
 struct Section {
   SceneObject* object = nullptr;
@@ -81,6 +90,16 @@ struct Switch {
   Section branch;    // turning off
 };
 
+struct Crossing {
+  Section main;    // the main line through the crossing
+  Section ahead;   // the crossing line's arm turned `angle` from the main line
+  Section behind;  // and its arm the other way
+  TrackPose point;  // where the lines cross, heading along the arm ahead
+};
+
+// How far from the crossing point an arm starts, for a crossing at `angle` degrees (0 < angle < 180).
+float crossing_clearance(const TrackOptions& options, float angle);
+
 class TrackBuilder {
  public:
   // Registers the piece mesh with the physics world (under "track/piece") if it has none.
@@ -90,19 +109,30 @@ class TrackBuilder {
   const TrackOptions& options() const { return options_; }
   TrackPose cursor() const { return cursor_; }
   void set_cursor(TrackPose p) { cursor_ = p; }
+  // The meshes the track is made of, in the order they were first registered.
+  const std::vector<std::string>& mesh_names() const { return mesh_names_; }
 
-  // Each lays track from the cursor and moves the cursor to its end.
-  Section straight(float length);
-  Section curve(float radius, float degrees);
+  // Each lays track from the cursor and moves the cursor to its end. A section without a name
+  // is named after its kind and its number in the track ("Straight1", "Curve2", ...).
+  Section straight(float length, const std::string& name = {});
+  Section curve(float radius, float degrees, const std::string& name = {});
+  // A straight over `length` (measured on the level) that climbs by `rise`.
+  Section grade(float length, float rise, const std::string& name = {});
   // Two sets from the cursor over `length`: straight on, and a branch on `radius` turning by
-  // as much as that length gives, toward `side` (+1 right, -1 left). The cursor stays.
-  Switch switch_sets(float length, float radius, int side);
+  // as much as that length gives, toward `side` (+1 right, -1 left). The cursor stays. A named
+  // switch names its sets <name>Straight and <name>Branch.
+  Switch switch_sets(float length, float radius, int side, const std::string& name = {});
+  // A straight of `length` whose middle another line crosses at `angle` degrees (right of the
+  // heading for positive angles), with that line's two arms of `arm_length` each. The cursor
+  // moves to the straight's end.
+  Crossing crossing(float length, float angle, float arm_length, const std::string& name = {});
   // A closed circle of `radius` turning right, starting and ending at the cursor.
   Section loop(float radius);
 
  private:
-  Section lay(float length, float radius, float degrees, SceneObject* set_object, const std::string& name,
+  Section lay(float length, float radius, float degrees, float rise, SceneObject* set_object, const std::string& name,
               const std::string& set_mesh_name);
+  std::string section_name(const std::string& kind, const std::string& given);
 
   World& world_;
   PhysicsWorld& physics_;
@@ -110,6 +140,7 @@ class TrackBuilder {
   SceneObject* root_;
   TrackPose cursor_;
   int sections_ = 0;
+  std::vector<std::string> mesh_names_;
 };
 
 struct TrainOptions {

@@ -12,7 +12,7 @@
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/physics/testing/track_builder.h"
+#include "engine/track/track_builder.h"
 
 namespace bt {
 namespace {

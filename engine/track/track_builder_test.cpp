@@ -1,6 +1,6 @@
 // The track builder's geometry: its grooves seat a wheel, and the standard meshes in content
 // are the ones it makes.
-#include "engine/physics/testing/track_builder.h"
+#include "engine/track/track_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,25 +15,9 @@
 namespace bt::track {
 namespace {
 
-// One box per line, numbers rounded, so that the files read well and diff well.
 void write_mesh(const std::filesystem::path& file, const MeshData& m) {
   std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file);
-  auto v3 = [](Vec3 v) {
-    char buf[96];
-    auto tidy = [](float f) { return std::fabs(f) < 5e-7f ? 0.0f : f; };
-    std::snprintf(buf, sizeof buf, "[%.6g, %.6g, %.6g]", tidy(v.x), tidy(v.y), tidy(v.z));
-    return std::string(buf);
-  };
-  out << "{\"boxes\": [\n";
-  for (std::size_t i = 0; i < m.boxes.size(); ++i) {
-    Vec3 e = m.boxes[i].rotation.euler_angles();
-    for (int k = 0; k < 3; ++k)
-      if (e[k] > 180) e[k] -= 360;
-    out << "  {\"center\": " << v3(m.boxes[i].center) << ", \"size\": " << v3(m.boxes[i].size)
-        << ", \"rotation\": " << v3(e) << "}" << (i + 1 < m.boxes.size() ? ",\n" : "\n");
-  }
-  out << "]}\n";
+  std::ofstream(file) << mesh_file_text(m);
 }
 
 TEST(TrackBuilderTest, StandardMeshesInContentAreTheBuildersOwn) {
@@ -96,6 +80,68 @@ TEST(TrackBuilderTest, AWheelSitsInItsGrooveWhereTheBuilderSaysAndTheSetsLineUp)
   EXPECT_NEAR(sw.branch.end.position.x, 150 * (1 - std::cos(40 / 150.0f)), 0.01f);
   EXPECT_NEAR(length_of(sw.branch.centre_line), 40, 0.01f);
   EXPECT_NEAR(pose_along(sw.branch.centre_line, 40).heading, sw.branch.end.heading, 0.5f);
+}
+
+}  // namespace
+}  // namespace bt::track
+
+namespace bt::track {
+namespace {
+
+// A grade is level where it meets the track on either side and climbs (or falls) by its rise
+// in between, steepest in its middle; its pieces meet without gaps in height.
+TEST(TrackBuilderTest, AGradeEasesInAndOutAndEndsAtItsRise) {
+  for (float rise : {4.0f, -4.0f}) {
+    SCOPED_TRACE(rise);
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::install(world);
+    TrackBuilder builder(world, physics);
+    builder.straight(8);
+    Section grade = builder.grade(80, rise);
+    Section after = builder.straight(8);
+    EXPECT_NEAR(grade.end.position.y, rise, 1e-4f);
+    EXPECT_NEAR(grade.end.position.z, 88, 1e-3f) << "its length is measured on the level";
+    EXPECT_NEAR(after.end.position.y, rise, 1e-4f);
+    const auto& line = grade.centre_line;
+    auto slope = [&](std::size_t i) {
+      Vec3 d = line[i + 1] - line[i];
+      return d.y / std::hypot(d.x, d.z);
+    };
+    EXPECT_NEAR(slope(0), 0, 0.005f);
+    EXPECT_NEAR(slope(line.size() - 2), 0, 0.005f);
+    EXPECT_NEAR(slope(line.size() / 2), rise * kPi / (2 * 80), 0.002f);
+    // Each piece's own length (its scale) spans its slanted chord.
+    for (SceneObject* piece : grade.object->children()) {
+      const float pitch = piece->transform().rotation().euler_angles().x;
+      EXPECT_LT(std::fabs(pitch > 180 ? pitch - 360 : pitch), 5.0f);
+      EXPECT_GE(piece->transform().local_scale().z, 1.0f);
+    }
+  }
+}
+
+// A crossing's arms point the way their angle says and stop short of the main line's wheels
+// and walls at every angle.
+TEST(TrackBuilderTest, ACrossingsArmsStandClearOfTheMainLine) {
+  for (float angle : {45.0f, 90.0f, -60.0f, 135.0f}) {
+    SCOPED_TRACE(angle);
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::install(world);
+    TrackBuilder builder(world, physics);
+    Crossing c = builder.crossing(20, angle, 10);
+    const TrackOptions& o = builder.options();
+    EXPECT_NEAR(distance(c.point.position, {0, 0, 10}), 0, 1e-4f);
+    EXPECT_NEAR(c.ahead.end.heading, angle, 1e-3f);
+    EXPECT_NEAR(distance(builder.cursor().position, {0, 0, 20}), 0, 1e-4f);
+    // Nearest an arm's walls come to the main line: its near end, across its width.
+    const float main_reach = o.gauge * 0.5f + o.wall_width * 0.70710678f;
+    for (const Section* arm : {&c.ahead, &c.behind}) {
+      const TrackPose start = pose_along(arm->centre_line, 0);
+      for (float across : {-main_reach, main_reach}) {
+        const Vec3 corner = start.position + start.right() * across - start.forward() * o.overlap;
+        EXPECT_GT(std::fabs(corner.x), main_reach + 0.3f);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-#include "engine/physics/testing/track_builder.h"
+#include "engine/track/track_builder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -72,17 +73,46 @@ MeshData piece_mesh(const TrackOptions& o) {
   return m;
 }
 
+std::string mesh_file_text(const MeshData& m) {
+  auto v3 = [](Vec3 v) {
+    char buf[96];
+    auto tidy = [](float f) { return std::fabs(f) < 5e-7f ? 0.0f : f; };
+    std::snprintf(buf, sizeof buf, "[%.6g, %.6g, %.6g]", tidy(v.x), tidy(v.y), tidy(v.z));
+    return std::string(buf);
+  };
+  std::string out = "{\"boxes\": [\n";
+  for (std::size_t i = 0; i < m.boxes.size(); ++i) {
+    Vec3 e = m.boxes[i].rotation.euler_angles();
+    for (int k = 0; k < 3; ++k)
+      if (e[k] > 180) e[k] -= 360;
+    out += "  {\"center\": " + v3(m.boxes[i].center) + ", \"size\": " + v3(m.boxes[i].size) + ", \"rotation\": " + v3(e) +
+           "}" + (i + 1 < m.boxes.size() ? ",\n" : "\n");
+  }
+  out += "]}\n";
+  return out;
+}
+
 TrackBuilder::TrackBuilder(World& world, PhysicsWorld& physics, TrackOptions options, std::string name)
     : world_(world), physics_(physics), options_(options), root_(&world.create_object(std::move(name))) {
   physics_.meshes().add(piece_mesh_name(options_), piece_mesh(options_));
+  mesh_names_.push_back(piece_mesh_name(options_));
 }
 
-Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject* set_object, const std::string& name,
-                          const std::string& set_mesh_name) {
+std::string TrackBuilder::section_name(const std::string& kind, const std::string& given) {
+  ++sections_;
+  return given.empty() ? kind + std::to_string(sections_) : given;
+}
+
+Section TrackBuilder::lay(float length, float radius, float degrees, float rise, SceneObject* set_object,
+                          const std::string& name, const std::string& set_mesh_name) {
   Section section;
   const int pieces = std::max(1, static_cast<int>(std::lround(length / options_.piece_length)));
   const float turn = radius > 0 ? degrees / pieces : 0;  // per piece
   const float step = length / pieces;                     // arc length per piece
+  // A grade eases in and out: the height follows half a cosine wave, level at both ends, so
+  // the wheels meet no step in pitch where the grade begins or ends.
+  const float base_height = cursor_.position.y;
+  auto height_at = [&](float f) { return base_height + rise * 0.5f * (1 - std::cos(f * kPi)); };
   SceneObject* parent = set_object;
   if (!parent) {
     parent = &world_.create_object(name, root_);
@@ -90,8 +120,9 @@ Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject
   section.object = parent;
   MeshData set_mesh;
   TrackPose at = cursor_;
-  const Quat set_rotation_inv = cursor_.rotation().inverse();
-  const Vec3 set_origin = cursor_.position;
+  // A set's mesh is laid in the set's own frame, from its own origin, so that it comes out the
+  // same wherever the set stands.
+  TrackPose local_at;
   auto sample = [&](const TrackPose& p) { section.centre_line.push_back(p.position); };
   sample(at);
   for (int i = 0; i < pieces; ++i) {
@@ -105,16 +136,25 @@ Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject
     }
     TrackPose mid{at.position, at.heading + turn * 0.5f};
     next.position = at.position + mid.forward() * chord;
+    const float h0 = height_at(static_cast<float>(i) / pieces), h1 = height_at(static_cast<float>(i + 1) / pieces);
+    next.position.y = h1;
+    const float climb = h1 - h0;
+    const float slant = std::sqrt(chord * chord + climb * climb);  // the piece's own length
+    // Positive x turns +z down, so a climbing piece pitches by minus its slope.
+    const Quat piece_rotation = climb == 0 ? mid.rotation() : Quat::euler(-std::atan2(climb, chord) * kRad2Deg, mid.heading, 0);
     Vec3 centre = at.position + mid.forward() * (chord * 0.5f);
+    centre.y = (h0 + h1) * 0.5f;
     if (set_object) {
       // One mesh over the whole set, in the set object's frame.
       for (MeshBox b : piece_mesh(options_).boxes) {
-        float stretch = chord / options_.piece_length;
+        float stretch = slant / options_.piece_length;
         b.center.z *= stretch;
         b.size.z = b.size.z - 2 * options_.overlap;
         b.size.z = b.size.z * stretch + 2 * options_.overlap;
-        Quat r = set_rotation_inv * mid.rotation();
-        b.center = set_rotation_inv * (centre - set_origin) + r * b.center;
+        const TrackPose local_mid{local_at.position, local_at.heading + turn * 0.5f};
+        const Vec3 local_centre = local_at.position + local_mid.forward() * (chord * 0.5f);
+        Quat r = local_mid.rotation();
+        b.center = local_centre + r * b.center;
         b.rotation = r * b.rotation;
         set_mesh.boxes.push_back(b);
       }
@@ -122,8 +162,8 @@ Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject
       SceneObject& piece = world_.create_object("Piece" + std::to_string(i), parent);
       piece.set_layer(kTrackLayer);
       piece.transform().set_position(centre);
-      piece.transform().set_rotation(mid.rotation());
-      piece.transform().set_local_scale({1, 1, chord / options_.piece_length});
+      piece.transform().set_rotation(piece_rotation);
+      piece.transform().set_local_scale({1, 1, slant / options_.piece_length});
       auto& mc = piece.add_component<MeshCollider>();
       mc.mesh.name = piece_mesh_name(options_);
       mc.seamless = options_.seamless;
@@ -133,21 +173,29 @@ Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject
     const int samples = std::max(1, static_cast<int>(std::ceil(step / 0.5f)));
     for (int k = 1; k <= samples; ++k) {
       float f = static_cast<float>(k) / samples;
+      TrackPose p;
       if (turn == 0) {
-        sample({at.position + at.forward() * (step * f), at.heading});
+        p = {at.position + at.forward() * (step * f), at.heading};
       } else {
         // On the arc: centre of the circle to the side of the turn.
         float side = turn > 0 ? 1.0f : -1.0f;
         Vec3 c = at.position + at.right() * (side * radius);
-        TrackPose p{{}, at.heading + turn * f};
+        p = {{}, at.heading + turn * f};
         p.position = c - p.right() * (side * radius);
-        sample(p);
       }
+      p.position.y = height_at((i + f) / pieces);
+      sample(p);
+    }
+    if (set_object) {
+      const TrackPose local_mid{local_at.position, local_at.heading + turn * 0.5f};
+      local_at = {local_at.position + local_mid.forward() * chord, local_at.heading + turn};
     }
     at = next;
   }
   if (set_object) {
     physics_.meshes().add(set_mesh_name, std::move(set_mesh));
+    if (std::find(mesh_names_.begin(), mesh_names_.end(), set_mesh_name) == mesh_names_.end())
+      mesh_names_.push_back(set_mesh_name);
     auto& mc = set_object->add_component<MeshCollider>();
     mc.mesh.name = set_mesh_name;
     mc.seamless = options_.seamless;
@@ -157,15 +205,21 @@ Section TrackBuilder::lay(float length, float radius, float degrees, SceneObject
   return section;
 }
 
-Section TrackBuilder::straight(float length) {
-  Section s = lay(length, 0, 0, nullptr, "Straight" + std::to_string(++sections_), {});
+Section TrackBuilder::straight(float length, const std::string& name) {
+  Section s = lay(length, 0, 0, 0, nullptr, section_name("Straight", name), {});
   cursor_ = s.end;
   return s;
 }
 
-Section TrackBuilder::curve(float radius, float degrees) {
+Section TrackBuilder::curve(float radius, float degrees, const std::string& name) {
   float length = radius * std::fabs(degrees) * kDeg2Rad;
-  Section s = lay(length, radius, degrees, nullptr, "Curve" + std::to_string(++sections_), {});
+  Section s = lay(length, radius, degrees, 0, nullptr, section_name("Curve", name), {});
+  cursor_ = s.end;
+  return s;
+}
+
+Section TrackBuilder::grade(float length, float rise, const std::string& name) {
+  Section s = lay(length, 0, 0, rise, nullptr, section_name("Grade", name), {});
   cursor_ = s.end;
   return s;
 }
@@ -176,24 +230,52 @@ Section TrackBuilder::loop(float radius) {
   return s;
 }
 
-Switch TrackBuilder::switch_sets(float length, float radius, int side) {
+Switch TrackBuilder::switch_sets(float length, float radius, int side, const std::string& name) {
   Switch sw;
   TrackPose start = cursor_;
   for (int which = 0; which < 2; ++which) {
     cursor_ = start;
-    std::string name = which == 0 ? "SwitchStraight" : "SwitchBranch";
-    SceneObject& set = world_.create_object(name + std::to_string(++sections_), root_);
+    const std::string kind = which == 0 ? "SwitchStraight" : "SwitchBranch";
+    const std::string set_name = name.empty() ? section_name(kind, {}) : section_name(kind, name + (which == 0 ? "Straight" : "Branch"));
+    SceneObject& set = world_.create_object(set_name, root_);
     set.set_layer(kTrackLayer);
     set.transform().set_position(start.position);
     set.transform().set_rotation(start.rotation());
     world_.create_object("Visual", &set);
     float degrees = which == 0 ? 0 : side * length / radius * kRad2Deg;
-    Section s = lay(length, which == 0 ? 0 : radius, degrees, &set, name,
+    Section s = lay(length, which == 0 ? 0 : radius, degrees, 0, &set, set_name,
                     switch_mesh_name(options_, length, radius, which == 0 ? 0 : side));
     (which == 0 ? sw.straight : sw.branch) = s;
   }
   cursor_ = start;
   return sw;
+}
+
+float crossing_clearance(const TrackOptions& o, float angle) {
+  // Half the width the main line's wheels and walls take, and half an arm's own width: an arm
+  // ends where its nearest corner stands that far from the main line's centre.
+  const float main_half = o.gauge * 0.5f + std::max(o.wheel_radius, o.wall_width * kSqrtHalf) + 0.5f;
+  const float arm_half = o.gauge * 0.5f + o.wall_width * kSqrtHalf;
+  const float a = angle * kDeg2Rad;
+  return (main_half + arm_half * std::fabs(std::cos(a))) / std::sin(a);
+}
+
+Crossing TrackBuilder::crossing(float length, float angle, float arm_length, const std::string& name) {
+  Crossing c;
+  const TrackPose start = cursor_;
+  const std::string base = name.empty() ? "Crossing" + std::to_string(sections_ + 1) : name;
+  c.main = straight(length, base);
+  c.point = {start.position + start.forward() * (length * 0.5f), start.heading + angle};
+  const float clear = crossing_clearance(options_, angle);
+  const TrackPose after = cursor_;
+  for (int side = 0; side < 2; ++side) {
+    // Each arm runs away from the crossing point; side 0 along the crossing line, side 1 back.
+    const float heading = c.point.heading + (side == 0 ? 0 : 180);
+    cursor_ = {c.point.position + TrackPose{{}, heading}.forward() * clear, heading};
+    (side == 0 ? c.ahead : c.behind) = straight(arm_length, base + (side == 0 ? "Ahead" : "Behind"));
+  }
+  cursor_ = after;
+  return c;
 }
 
 // ---- Train -----------------------------------------------------------------------------------------

@@ -1,0 +1,170 @@
+// The layout tool's promises: a plan of every kind of track element gives a scene on which a
+// train runs the whole plan by physics alone, and a faulty layout gives one line per fault.
+#include "engine/layout/layout.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/track/track_builder.h"
+
+namespace bt::layout {
+namespace {
+
+using nlohmann::json;
+
+// Level, up a grade, over a crossing, past a station, down again, and through a switch whose
+// branch is open, onto the line that leaves by the branch.
+const char* kPlan = R"({
+  "layout": "Test run", "output": "scenes/test_run.json",
+  "track": {"lines": [
+    {"name": "main", "start": {"position": [0, 0, 0], "heading": 0}, "plan": [
+      {"straight": 40},
+      {"grade": {"length": 80, "rise": 3}},
+      {"id": "cross", "crossing": {"length": 16, "angle": 60, "arms": 12}},
+      {"id": "station", "station": {"length": 40, "side": "left", "stops": [{"name": "Stop", "at": 20}]}},
+      {"grade": {"length": 80, "rise": -3}},
+      {"id": "switch", "switch": {"length": 40, "radius": 150, "side": "right", "open": "branch"}}
+    ]},
+    {"name": "branch", "start": {"from": "switch.branch"}, "plan": [{"straight": 60}]}
+  ]},
+  "placements": [
+    {"name": "Train", "train": {"line": "main", "at": 25}},
+    {"name": "StopSign", "along": {"line": "main", "from": "station/Stop", "at": 0, "offset": [0, 3, 0]}}
+  ]
+})";
+
+std::vector<Rigidbody*> bodies_named(SceneObject& root, std::string_view prefix) {
+  std::vector<Rigidbody*> out;
+  std::vector<SceneObject*> todo{&root};
+  while (!todo.empty()) {
+    SceneObject* o = todo.back();
+    todo.pop_back();
+    if (o->name().starts_with(prefix))
+      if (auto* rb = o->get_component<Rigidbody>()) out.push_back(rb);
+    for (SceneObject* c : o->children()) todo.push_back(c);
+  }
+  return out;
+}
+
+TEST(LayoutTest, ATrainRunsAPlanOfGradesACrossingAStationAndASwitchByPhysics) {
+  const json doc = json::parse(kPlan);
+  Built built = build_layout(doc, "test_run.json", nullptr);
+  ASSERT_TRUE(built.ok()) << built.errors.front();
+  // The same layout gives the same bytes.
+  EXPECT_EQ(scene_text(build_layout(doc, "test_run.json", nullptr).scene), scene_text(built.scene));
+
+  // The route the train should take: the main line up to the switch, then its branch set and
+  // the line that leaves by it.
+  std::vector<Vec3> route;
+  const float switch_at = built.marks.at("switch").second;
+  for (Vec3 p : built.lines.at("main")) {
+    if (!route.empty() && track::length_of(route) >= switch_at) break;
+    route.push_back(p);
+  }
+  for (Vec3 p : built.lines.at("switch.branch")) route.push_back(p);
+  for (Vec3 p : built.lines.at("branch")) route.push_back(p);
+  // The stop sign stands over the station's stop, 20 units into it.
+  const float stop_at = built.marks.at("station").second + 20;
+  EXPECT_FLOAT_EQ(built.marks.at("station/Stop").second, stop_at);
+
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+  physics.ignore_layer_collision(0, track::kWheelLayer, true);
+  world.tags_and_layers().add_tag("Train");
+  LoadedTree loaded = load_tree(world, nullptr, built.scene, "test_run.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
+  SceneObject* train = world.find("Train");
+  SceneObject* sign = world.find("StopSign");
+  ASSERT_TRUE(train && sign);
+  const Vec3 stop = track::pose_along(built.lines.at("main"), stop_at).position;
+  EXPECT_NEAR(distance(sign->transform().position(), stop + Vec3{0, 3, 0}), 0, 1e-3f);
+
+  std::vector<Rigidbody*> wheels = bodies_named(*train, "Wheel");
+  Rigidbody* car = bodies_named(*train, "Car").front();
+  ASSERT_EQ(wheels.size(), 8u);
+  float worst = 0, top_height = 0;
+  bool arrived = false;
+  // Torque on the wheels about their own axles, held near 10 units/s: nothing else moves it.
+  for (int step = 0; step < 50 * 60 && !arrived; ++step) {
+    const float speed = car->velocity().magnitude();
+    const float torque = std::clamp((10 - speed) * 1000, -800.0f, 800.0f);
+    for (Rigidbody* w : wheels) w->add_relative_torque({torque, 0, 0}, ForceMode::Force);
+    world.run_frame(0.02f);
+    for (Rigidbody* w : wheels) {
+      track::RailOffset off = track::rail_offset(w->transform().position(), route);
+      worst = std::max({worst, std::fabs(off.lateral), std::fabs(off.vertical)});
+      if (std::getenv("BT_TRAIN_DEBUG") && (std::fabs(off.lateral) > 0.03f || std::fabs(off.vertical) > 0.03f)) {
+        Vec3 p = w->transform().position();
+        std::printf("step %d %s at (%.2f %.2f %.2f) lat %.3f vert %.3f v %.1f\n", step, w->object().name().c_str(),
+                    p.x, p.y, p.z, off.lateral, off.vertical, speed);
+      }
+    }
+    top_height = std::max(top_height, car->transform().position().y);
+    arrived = distance(car->transform().position(), route.back()) < 15;
+    if (worst > 1) break;  // off the rails
+  }
+  EXPECT_TRUE(arrived) << "the train stands at " << car->transform().position().x << ", "
+                       << car->transform().position().z;
+  EXPECT_LT(worst, 0.05f) << "every wheel stayed in its groove";
+  EXPECT_GT(top_height, 3) << "it went over the top of the grade";
+  // Off the branch: turned right by the branch's 15.3 degrees.
+  EXPECT_GT(car->velocity().x, 1);
+}
+
+TEST(LayoutTest, AFaultyLayoutGivesOneLinePerFault) {
+  const json doc = json::parse(R"({
+    "layout": "Faulty", "output": "../faulty.json",
+    "track": {"lines": [
+      {"name": "main", "plan": [
+        {"straight": -5},
+        {"curve": {"radius": 100}},
+        {"grade": {"length": 20, "rise": 10}},
+        {"switch": {"side": "up"}},
+        {"crossing": {"angle": 10}},
+        {"bridge": 30}
+      ]},
+      {"name": "spur", "start": {"from": "nowhere.branch"}, "plan": [{"straight": 20}]},
+      {"name": "main", "plan": [{"straight": 20}]}
+    ]},
+    "placements": [
+      {"name": "Zone", "zone": {"line": "mian", "start": 0, "end": 10}},
+      {"name": "Far", "along": {"line": "main", "at": 500}},
+      {"name": "Train", "train": {"line": "main", "at": 5, "cars": 0}},
+      {"name": "Stray", "zone": {"line": "main", "start": 30, "end": 20}, "position": [0, 0, 0]},
+      {"tag": "Untagged"}
+    ]
+  })");
+  Built built = build_layout(doc, "faulty.json", nullptr);
+  const std::vector<std::string> expected = {
+      "faulty.json: /output: the output is a .json path inside the content folder",
+      "faulty.json: /track/lines/0/plan/0/straight: must be more than 0",
+      "faulty.json: /track/lines/0/plan/1/curve: missing \"degrees\"",
+      "faulty.json: /track/lines/0/plan/2/grade/rise: a grade rises or falls at most a fifth of its length",
+      "faulty.json: /track/lines/0/plan/3/switch/side: expected \"right\" or \"left\"",
+      "faulty.json: /track/lines/0/plan/4/crossing/angle: lines cross at 30 to 150 degrees either way",
+      "faulty.json: /track/lines/0/plan/5/bridge: unknown key \"bridge\"",
+      "faulty.json: /track/lines/1/start/from: no way out named \"nowhere.branch\" on the track laid so far "
+      "(ways: <id>.straight, <id>.branch, <id>.ahead, <id>.behind)",
+      "faulty.json: /track/lines/2/name: a line \"main\" is laid already",
+      "faulty.json: /placements/0/zone/line: no track line named \"mian\"",
+      "faulty.json: /placements/1/along/at: 500.00 units along \"main\" is off the line (0 to 40.00)",
+      "faulty.json: /placements/2/train/cars: must be at least 1",
+      "faulty.json: /placements/2/train/at: the train reaches off the line's start: its front stands at least "
+      "10.00 along",
+      "faulty.json: /placements/3/position: a zone is placed by its track distances; it takes no \"position\"",
+      "faulty.json: /placements/3/zone/end: a zone ends further along than it starts",
+      "faulty.json: /placements/4: missing \"name\"",
+  };
+  EXPECT_EQ(built.errors, expected);
+  EXPECT_TRUE(built.scene.is_null()) << "a faulty layout gives no scene";
+}
+
+}  // namespace
+}  // namespace bt::layout
