@@ -211,11 +211,12 @@ class Placer {
   SceneObject* zone(const json& z, const std::string& name, SceneObject* parent) {
     if (!r_.object(z, {"line", "from", "start", "end", "width", "height", "lift"})) return nullptr;
     // A line that is not there is one fault, not one for each end.
-    auto a = track_.spot(z, "start", r_);
-    auto b = a ? track_.spot(z, "end", r_) : std::nullopt;
     const float width = r_.number(z, "width", 8, true), height = r_.number(z, "height", 6, true);
     const float lift = r_.number(z, "lift", 2);
-    if (!a || !b) return nullptr;
+    auto a = track_.spot(z, "start", r_);
+    if (!a) return nullptr;
+    auto b = track_.spot(z, "end", r_);
+    if (!b) return nullptr;
     if (b->distance <= a->distance) {
       auto at = r_.ctx().at("end");
       r_.error("a zone ends further along than it starts");

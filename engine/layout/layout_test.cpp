@@ -8,7 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/world.h"
+#include "engine/physics/hinge_joint.h"
+#include "engine/scene/content.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
@@ -116,6 +124,60 @@ TEST(LayoutTest, ATrainRunsAPlanOfGradesACrossingAStationAndASwitchByPhysics) {
   EXPECT_GT(top_height, 3) << "it went over the top of the grade";
   // Off the branch: turned right by the branch's 15.3 degrees.
   EXPECT_GT(car->velocity().x, 1);
+}
+
+// Placements by track distance come out where the track is, also under a parent that is moved
+// and turned; a template's own references follow it to where it is placed and named.
+TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
+  const auto root = std::filesystem::temp_directory_path() / ("bt-layout-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "templates");
+  std::ofstream(root / "build_settings.json") << R"({"scenes": [], "tags": [], "layers": {}})";
+  std::ofstream(root / "templates/Marker.json") << R"({"template": "Marker", "objects": [{"name": "Marker",
+    "components": [{"type": "Rigidbody"}, {"type": "HingeJoint", "fields": {"connected_body": "Marker/Base"}}],
+    "children": [{"name": "Base", "position": [0, 1, 0], "components": [{"type": "Rigidbody"}]}]}]})";
+  std::vector<std::string> errors;
+  auto content = Content::open(root, errors);
+  ASSERT_TRUE(content) << errors.front();
+  const json doc = json::parse(R"({
+    "layout": "Places", "output": "scenes/places.json",
+    "track": {"lines": [{"name": "main", "start": {"position": [0, 0, 0], "heading": 90}, "plan": [{"straight": 100}]}]},
+    "placements": [
+      {"name": "Holder", "position": [10, 0, 5], "rotation": [0, 90, 0], "children": [
+        {"name": "Sign", "along": {"line": "main", "at": 50, "offset": [0, 3, 0]}},
+        {"name": "Flag", "template": "Marker", "along": {"line": "main", "at": 60, "align": true}},
+        {"name": "Zone", "zone": {"line": "main", "start": 20, "end": 40}}
+      ]},
+      {"name": "Ground", "position": [50, -0.5, 0], "box": [120, 1, 40]}
+    ]
+  })");
+  Built built = build_layout(doc, "places.json", content.get());
+  std::filesystem::remove_all(root);
+  ASSERT_TRUE(built.ok()) << built.errors.front();
+
+  World world;
+  PhysicsWorld::install(world);
+  LoadedTree loaded = load_tree(world, nullptr, built.scene, "places.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
+  // Heading 90 runs along +x. The sign is not aligned, so it keeps its parent's turn, which is
+  // the track's here too.
+  struct Case {
+    const char* path;
+    Vec3 position;
+    float heading;
+  };
+  for (const Case& c : {Case{"Holder/Sign", {50, 3, 0}, 90}, Case{"Holder/Flag", {60, 0, 0}, 90},
+                        Case{"Holder/Zone", {30, 2, 0}, 90}, Case{"Holder/Flag/Base", {60, 1, 0}, 90}}) {
+    SCOPED_TRACE(c.path);
+    SceneObject* o = world.find(c.path);
+    ASSERT_TRUE(o);
+    EXPECT_NEAR(distance(o->transform().position(), c.position), 0, 1e-3f);
+    EXPECT_NEAR(o->transform().rotation().euler_angles().y, c.heading, 0.01f);
+  }
+  auto* hinge = world.find("Holder/Flag")->get_component<HingeJoint>();
+  ASSERT_TRUE(hinge);
+  EXPECT_EQ(hinge->connected_body.get(), world.find("Holder/Flag/Base")->get_component<Rigidbody>());
+  EXPECT_NEAR(world.find("Holder/Zone")->get_component<BoxCollider>()->size.z, 20, 1e-3f);
+  EXPECT_TRUE(world.find("Ground")->get_component<BoxCollider>());
 }
 
 TEST(LayoutTest, AFaultyLayoutGivesOneLinePerFault) {
