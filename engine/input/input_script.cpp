@@ -409,8 +409,23 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
       script.expectations.push_back({words[1], {words.begin() + 2, words.end()}, place});
       continue;
     }
+    if (words[0] == "after") {
+      int scene = -1;
+      if (words.size() == 3 && words[1] == "scene") {
+        std::string_view n = words[2];
+        auto [end, ec] = std::from_chars(n.data(), n.data() + n.size(), scene);
+        if (ec != std::errc() || end != n.data() + n.size()) scene = -1;
+      }
+      if (scene < 0) {
+        fault("expected 'after scene <index>' with a build index of 0 or more");
+        continue;
+      }
+      script.sections.push_back({scene, place});
+      continue;
+    }
     if (words[0] != "at") {
-      fault("expected 'at <seconds> <action>' or 'expect <kind> <words>', got '" + words[0] + "'");
+      fault("expected 'at <seconds> <action>', 'after scene <index>' or 'expect <kind> <words>', got '" + words[0] +
+            "'");
       continue;
     }
     Words w(std::vector<std::string>(words.begin() + 1, words.end()));
@@ -426,6 +441,7 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
     InputEvent ev;
     ev.at = *at;
     ev.place = place;
+    ev.section = static_cast<int>(script.sections.size()) - 1;
     if (!w.done() && (w.peek() == "game" || w.peek() == "real")) {
       ev.clock = w.peek() == "real" ? InputClock::Real : InputClock::Game;
       w.name("");
@@ -603,6 +619,23 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
   return ev;
 }
 
+// {"after_scene": N}: the events that follow count from the next load of scene N.
+void read_section(const json& e, LoadContext& ctx, InputScript& script) {
+  for (const auto& [key, value] : e.items())
+    if (key != "after_scene" && key != "comment") {
+      auto s = ctx.at(key);
+      ctx.error("unknown key '" + key + "' (a section marker has only \"after_scene\")");
+      return;
+    }
+  auto s = ctx.at("after_scene");
+  const json& n = e["after_scene"];
+  if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > 1000000) {
+    ctx.error("expected a build index of 0 or more");
+    return;
+  }
+  script.sections.push_back({n.get<int>(), ctx.file() + ": " + ctx.pointer()});
+}
+
 }  // namespace
 
 InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
@@ -625,8 +658,13 @@ InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
     } else {
       for (std::size_t i = 0; i < events.size(); ++i) {
         auto si = ctx.at(i);
+        if (events[i].is_object() && events[i].contains("after_scene")) {
+          read_section(events[i], ctx, script);
+          continue;
+        }
         if (auto ev = read_event(events[i], ctx)) {
           ev->place = ctx.file() + ": " + ctx.pointer();
+          ev->section = static_cast<int>(script.sections.size()) - 1;
           script.events.push_back(std::move(*ev));
         }
       }

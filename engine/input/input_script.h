@@ -4,6 +4,7 @@
 // Line form (one statement a line; '#' starts a comment; "quotes" hold spaces):
 //
 //   at <seconds> [game|real] <action>
+//   after scene <index>
 //   expect <kind> <word>...
 //
 //   <action> :=
@@ -28,7 +29,11 @@
 //   at 6 tap 320 200
 //   expect panel LevelCompletePanel open
 //
-// Times are seconds since the run began, of game time (the default) or real time. Keys and
+// Times are seconds since the run began, of game time (the default) or real time. After an
+// "after scene N" line they count from the moment scene N is next loaded instead (on both
+// clocks), so that a session can play a level's walkthrough as it stands: each such section
+// waits for a load of its scene that comes after the previous section began, and its events
+// are not due before then. Keys and
 // axes take the names of keys.h, in any case; axis values of "Horizontal" and "Vertical" lie
 // in -1..1; "for" lasts more than 0 seconds.
 //
@@ -45,7 +50,9 @@
 //               {"at": 6, "pointer": [320, 200]},
 //               {"at": 6, "mouse": "right", "for": 0.5},
 //               {"at": 6, "stick": [0.5, 1], "for": 2},
-//               {"at": 6, "scroll": 0.1}],
+//               {"at": 6, "scroll": 0.1},
+//               {"after_scene": 1},
+//               {"at": 6, "press": "TutorialOK"}],
 //    "expect": ["panel LevelCompletePanel open", ["store", "LevelsUnlocked", "2"]]}
 //
 // Expectations are kept as a kind and its words, with their place; the command that runs the
@@ -104,10 +111,11 @@ struct InputAction {
 };
 
 struct InputEvent {
-  double at = 0;  // seconds on `clock`
+  double at = 0;  // seconds on `clock`, from the run's start or from its section's scene load
   InputClock clock = InputClock::Game;
   InputAction action;
   std::string place;  // "walk.txt:3", for the trace; empty for events made in code
+  int section = -1;   // index into InputScript::sections; -1 counts from the run's start
 };
 
 struct InputExpectation {
@@ -116,8 +124,15 @@ struct InputExpectation {
   std::string place;               // "walk.txt:7"
 };
 
+// "after scene N": the events that follow count from the next load of scene N.
+struct InputSection {
+  int scene = 0;
+  std::string place;
+};
+
 struct InputScript {
   std::string file;
+  std::vector<InputSection> sections;  // in the order written
   std::vector<InputEvent> events;  // in the order written
   std::vector<InputExpectation> expectations;
 };

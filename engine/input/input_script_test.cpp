@@ -125,7 +125,7 @@ TEST_P(BadLines, AreRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadLines,
     ::testing::Values(
-        BadLine{"press Next", "expected 'at <seconds> <action>' or 'expect <kind> <words>', got 'press'"},
+        BadLine{"press Next", "expected 'at <seconds> <action>', 'after scene <index>' or 'expect <kind> <words>', got 'press'"},
         BadLine{"at soon press Next", "'at' needs a time in seconds, got 'soon'"},
         BadLine{"at -1 press Next", "'at' needs a time of 0 or more, got -1"},
         BadLine{"at 2", "'at 2' needs an action: press, key, hold, release, slide, tap, pointer, mouse, stick or scroll"},

@@ -82,7 +82,25 @@ InputSystem::InputSystem(World& world) : world_(world) {}
 // ---- Sources ----------------------------------------------------------------------------
 
 void InputSystem::add_script(const InputScript& script) {
-  for (const InputEvent& e : script.events) queue_at(e.action, e.at, e.clock, e.place);
+  const std::size_t first = held_.size();
+  for (const InputSection& section : script.sections) held_.push_back({section, {}});
+  for (const InputEvent& e : script.events) {
+    if (e.section < 0) queue_at(e.action, e.at, e.clock, e.place);
+    else if (first + e.section < held_.size()) held_[first + e.section].events.push_back(e);
+  }
+}
+
+// The waiting section of this scene starts: its events are timed from this moment, which is
+// the load's own (before the frame's clocks move on).
+void InputSystem::scene_loaded(World& world) {
+  if (next_held_ >= held_.size() || held_[next_held_].section.scene != world.loaded_scene_index()) return;
+  HeldSection& h = held_[next_held_++];
+  const double game0 = now(InputClock::Game), real0 = now(InputClock::Real);
+  for (InputEvent& e : h.events) queue_at(std::move(e.action), e.at + (e.clock == InputClock::Game ? game0 : real0), e.clock, e.place);
+  record("scene " + std::to_string(h.section.scene) + " loaded: " + std::to_string(h.events.size()) +
+             " events timed from here",
+         {{"scene", h.section.scene}, {"events", h.events.size()}}, h.section.place);
+  h.events.clear();
 }
 
 void InputSystem::queue(InputAction action) { queue_at(std::move(action), -kForever); }
@@ -97,7 +115,9 @@ void InputSystem::queue_at(InputAction action, double at, InputClock clock, std:
 }
 
 std::size_t InputSystem::pending_events() const {
-  return (game_queue_.size() - game_next_) + (real_queue_.size() - real_next_);
+  std::size_t held = 0;
+  for (std::size_t i = next_held_; i < held_.size(); ++i) held += std::max<std::size_t>(1, held_[i].events.size());
+  return (game_queue_.size() - game_next_) + (real_queue_.size() - real_next_) + held;
 }
 
 double InputSystem::now(InputClock clock) const {

@@ -53,13 +53,15 @@ class InputSystem final : public EngineSystem {
   explicit InputSystem(World& world);
 
   // ---- Sources ------------------------------------------------------------------------
-  // Queues every event of the script.
+  // Queues every event of the script. The events of an "after scene N" section are held until
+  // that scene loads (after the previous section began) and are then timed from the load.
   void add_script(const InputScript& script);
   // At the next input step.
   void queue(InputAction action);
   // When `clock` reaches `at` seconds (at once if it already has).
   void queue_at(InputAction action, double at, InputClock clock = InputClock::Game, std::string place = {});
-  // Events not yet due.
+  // Events not yet due, those of sections still waiting for their scene included (a section
+  // without events counts as one).
   std::size_t pending_events() const;
 
   // ---- Pickers: what lies under a screen point or along a ray -------------------------------
@@ -87,6 +89,7 @@ class InputSystem final : public EngineSystem {
   Slider* find_slider(std::string_view name_or_path) const;
 
   void apply_input(World& world) override;
+  void scene_loaded(World& world) override;
 
   // Called by Joystick.
   void joystick_enabled(Joystick& joystick);
@@ -124,7 +127,15 @@ class InputSystem final : public EngineSystem {
   void tap_on(SceneObject* hit, const std::string& what, const nlohmann::json& data);
   void record(std::string text, nlohmann::json data, const std::string& place);
 
+  // A script's section waiting for its scene to load.
+  struct HeldSection {
+    InputSection section;
+    std::vector<InputEvent> events;
+  };
+
   World& world_;
+  std::vector<HeldSection> held_;  // in script order; the first waits
+  std::size_t next_held_ = 0;
   std::vector<Pending> game_queue_, real_queue_;  // sorted by time, then order
   std::size_t game_next_ = 0, real_next_ = 0;     // first not yet due
   std::uint64_t next_order_ = 0;

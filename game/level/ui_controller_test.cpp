@@ -5,29 +5,30 @@
 #include "engine/core/reflection.h"
 #include "game/front_end/main_menu_controller.h"
 #include "game/front_end/progress_keys.h"
+#include "game/services/ads_manager.h"
 #include "game/testing/level_fixture.h"
 
 namespace game {
 namespace {
 
-// Stands in for the run's ad manager: counts the interstitials asked for by placement.
-class AdsManager : public bt::Component {
-  BT_COMPONENT(AdsManager, bt::Component)
- public:
-  std::vector<int> shown;
-  void ShowInterstitial(int placement) { shown.push_back(placement); }
-};
-BT_REGISTER_COMPONENT(AdsManager)
-void AdsManager::reflect(bt::ClassBuilder<AdsManager>& c) { c.method("ShowInterstitial", &AdsManager::ShowInterstitial); }
-
 class UiFixture : public testing::LevelFixture {
  public:
   using LevelFixture::LevelFixture;
+  // The run's ad manager, with an interstitial rotation on every placement a level asks for.
   void build_level() override {
     auto& o = world.create_object("AdsManager");
-    ads = &o.add_component<AdsManager>();
+    auto& ads = o.add_component<AdsManager>();
+    ads.adPlaceholdersList.resize(8);
+    for (auto& p : ads.adPlaceholdersList) p.interstitialAds = {InterstitialAdNetwork::EngineAds};
   }
-  AdsManager* ads = nullptr;
+  // The placements asked for, in order, as the timeline shows them.
+  std::vector<int> interstitials_asked() {
+    std::vector<int> out;
+    for (const auto* e : world.trace().of_kind("ad"))
+      if (e->text.find("interstitial asked of") != std::string::npos && e->text.find("fall-back") == std::string::npos)
+        out.push_back(std::stoi(e->text.substr(std::string("placement ").size())));
+    return out;
+  }
   std::vector<std::string> progression() const {
     std::vector<std::string> out;
     for (const auto& e : analytics->events())
@@ -56,7 +57,7 @@ TEST(UIControllerPause, PausingAsksForTwoInterstitialsAndResumeRestoresTime) {
   f.start();
   f.world.time().time_scale = 1;
   f.ui->PauseGame();
-  EXPECT_EQ(f.ads->shown, (std::vector<int>{3, 3})) << "placement 3 twice in the same frame";
+  EXPECT_EQ(f.interstitials_asked(), (std::vector<int>{3, 3})) << "placement 3 twice in the same frame";
   EXPECT_EQ(f.world.time().time_scale, 0);
   EXPECT_FALSE(f.ui->controls->active_self());
   EXPECT_TRUE(f.ui->PausePanel->active_self());
@@ -81,7 +82,7 @@ TEST(UIControllerLevelEnd, CompleteUnlocksPaysAndReports) {
     EXPECT_EQ(f.store.get_int(progress::kEarnedCoins), 100);
     EXPECT_TRUE(f.ui->LevelCompletePanel->active_self());
     EXPECT_FALSE(f.ui->InGameUI->active_self());
-    EXPECT_EQ(f.ads->shown, (std::vector<int>{4}));
+    EXPECT_EQ(f.interstitials_asked(), (std::vector<int>{4}));
     EXPECT_EQ(f.progression(),
               (std::vector<std::string>{"LevelProgression Completed=Level" + std::to_string(c.scene)}));
   }
@@ -97,7 +98,7 @@ TEST(UIControllerLevelEnd, FailedRoutineStopsTimeAndShowsThePanel) {
   f.seconds(0.2);
   EXPECT_TRUE(f.ui->LevelFailedPanel->active_self());
   EXPECT_EQ(f.world.time().time_scale, 0);
-  EXPECT_EQ(f.ads->shown, (std::vector<int>{5}));
+  EXPECT_EQ(f.interstitials_asked(), (std::vector<int>{5}));
   EXPECT_EQ(f.progression(), (std::vector<std::string>{"LevelProgression Failed=Level0"}))
       << "currLevel read without default";
 }

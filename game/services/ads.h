@@ -16,5 +16,7 @@ inline constexpr int kRewardedVideo = 6;
 inline constexpr int kExit = 7;
 
 void show_interstitial(bt::World& world, int placement);
+// True when a video is playing; the reward follows through the ad manager.
+bool show_rewarded_video(bt::World& world, int placement);
 
 }  // namespace game::ads
