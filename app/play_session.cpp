@@ -17,9 +17,12 @@ namespace {
 
 constexpr double kDefaultLimit = 900;  // seconds of the run's clock, when nothing else ends it
 
+// The shipped walkthrough of a start: the first session from the launch (scene 0), or the
+// level's own.
 std::filesystem::path walkthrough_for(const std::filesystem::path& content, int scene) {
   char name[32];
-  std::snprintf(name, sizeof name, "level%02d", scene);
+  if (scene == 0) std::snprintf(name, sizeof name, "first-session");
+  else std::snprintf(name, sizeof name, "level%02d", scene);
   for (const char* ext : {".txt", ".json"}) {
     auto p = content / "walkthroughs" / (std::string(name) + ext);
     if (std::filesystem::exists(p)) return p;
@@ -43,8 +46,8 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, const
                                               bool walkthrough_by_default, int& status) {
   std::unique_ptr<PlaySession> s(new PlaySession);
   s->options_ = options;
-  // The menu comes first once it exists; until then level 1 stands in for it.
-  int start_scene = options.level.value_or(1);
+  // Without a level the game starts as the device would: at the launch, in the menu scene.
+  int start_scene = options.level.value_or(0);
 
   // The script is checked before the save is touched: bad input leaves everything as it was.
   std::vector<std::string> errors;
@@ -138,6 +141,8 @@ bool PlaySession::step(float frame_seconds) {
     return true;
   }
   if (world.quit_requested()) {
+    // Quitting ends the run; what the script expects must hold by then.
+    report_failed_expectations();
     end("the game quit");
     return true;
   }
@@ -156,18 +161,22 @@ bool PlaySession::step(float frame_seconds) {
     }
   }
   if (world.time().real_time >= limit_) {
-    if (script_)
-      for (const auto& e : script_->expectations)
-        if (auto why = check_expectation(world, e, baseline_)) {
-          std::cerr << e.place << ": expected " << e.kind;
-          for (const auto& w : e.words) std::cerr << " " << w;
-          std::cerr << ", but " << *why << "\n";
-          status_ = 1;
-        }
+    report_failed_expectations();
     end(options_.until ? "the time limit passed" : "the run's time ran out");
     return true;
   }
   return false;
+}
+
+void PlaySession::report_failed_expectations() {
+  if (!script_) return;
+  for (const auto& e : script_->expectations)
+    if (auto why = check_expectation(runtime_->world(), e, baseline_)) {
+      std::cerr << e.place << ": expected " << e.kind;
+      for (const auto& w : e.words) std::cerr << " " << w;
+      std::cerr << ", but " << *why << "\n";
+      status_ = 1;
+    }
 }
 
 void PlaySession::finish(const std::string& ending) {

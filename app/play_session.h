@@ -48,6 +48,7 @@ class PlaySession {
  private:
   PlaySession() = default;
   void end(const std::string& ending);
+  void report_failed_expectations();  // one line each on stderr; the status turns 1
 
   PlayOptions options_;
   std::optional<InputScript> script_;

@@ -32,8 +32,7 @@ bt::Routine MainMenuController::LoadingLevel(int levelno) {
   set_active(MMPanel.get(), false);
   show_loading_overlay();
   set_active(loadingBARmain.get(), true);
-  isBar = true;
-  fill_Value = kLevelLoadingFill;
+  start_bar(kLevelLoadingFill);
   co_await bt::wait_seconds(4);
   world().load_scene(levelno);
 }

@@ -162,11 +162,23 @@ void MainMenuController::start() {
   enable_unlocked_levels();
 }
 
+void MainMenuController::start_bar(float fill_rate) {
+  isBar = true;
+  fill_Value = fill_rate;
+  bar_quarters_shown_ = 0;
+}
+
 // The loading bar fills with the physics steps, so it stands still at time scale 0.
 void MainMenuController::fixed_update() {
   if (!isBar) return;
   load_fill += bt::Time::fixed_delta() * fill_Value;
-  set_bar_fill(std::clamp(load_fill, 0.0f, 1.0f));
+  const float fill = std::clamp(load_fill, 0.0f, 1.0f);
+  set_bar_fill(fill);
+  const int quarters = static_cast<int>(fill * 4 + 1e-4f);
+  if (quarters > bar_quarters_shown_) {
+    bar_quarters_shown_ = quarters;
+    world().trace().record("loading", "loading bar at " + std::to_string(quarters * 25) + "%", {{"fill", fill}});
+  }
 }
 
 // ---- Screen moves -------------------------------------------------------------------------
@@ -206,8 +218,7 @@ bt::Routine MainMenuController::MMToTS() {
   toggle(FadePanel.get());
   show_loading_overlay();
   set_active(loadingBARmain.get(), true);
-  isBar = true;
-  fill_Value = kTrainSelectionFill;
+  start_bar(kTrainSelectionFill);
   set_active(MMPanel.get(), false);
   co_await bt::wait_seconds(3);
   toggle(FadePanel.get());

@@ -138,10 +138,12 @@ class MainMenuController : public bt::Component {
   void toggle(bt::SceneObject* panel);
   void set_bar_fill(float amount);
   void show_loading_overlay();  // with its hints, while it stays up
+  void start_bar(float fill_rate);
   void show_coins();
   void enable_unlocked_levels();
   bool rating_prompt_due() const;
   bt::SceneObject* train(int number) const;  // trainObj[number - 1], or null
+  int bar_quarters_shown_ = 0;  // the timeline shows the bar's fill in quarters
 };
 
 }  // namespace game

@@ -101,6 +101,9 @@ void GameManager::start() {
   }
   bt::KeyValueStore& store = world().store();
   selectedTrain = store.get_int(progress::kSelectedTrain, 1);
+  // A stored number that names no train (0, 4, -1: written by hand or by another version)
+  // drives train 1 rather than none.
+  if (selectedTrain < 1 || selectedTrain > progress::kTrainCount) selectedTrain = 1;
   currentTrain = at_train(PlayerTrains, selectedTrain);
   if (currentTrain) currentTrain->set_active(true);
   refresh_enemies();
