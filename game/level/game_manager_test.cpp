@@ -34,6 +34,18 @@ class TrainsFixture : public testing::LevelFixture {
   bt::LightShadows shadows() { return gm->directional_Light->get_component<bt::Light>()->shadows; }
 };
 
+TEST(GameManagerStart, AStoredTrainThatNamesNoneDrivesTrainOne) {
+  for (int stored : {0, 4, -1}) {
+    TrainsFixture f;
+    f.store.set_int(progress::kSelectedTrain, stored);
+    f.start();
+    EXPECT_EQ(f.gm->selectedTrain, 1) << "stored " << stored;
+    ASSERT_TRUE(f.gm->currentTrain) << "stored " << stored;
+    EXPECT_EQ(f.gm->currentTrain->name(), "Train1");
+    EXPECT_EQ(f.store.get_int(progress::kSelectedTrain), stored) << "the stored value is left as it is";
+  }
+}
+
 TEST(GameManagerStart, FreshInstallActivatesTrainOneAndSetsTheCounters) {
   TrainsFixture f;
   f.start();

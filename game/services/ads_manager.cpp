@@ -119,7 +119,7 @@ AdPlaceholder* AdsManager::placement(int sceneIndex) {
 
 void AdsManager::Initialize(bool usercon) {
   shared(world()).userConsent = usercon;
-  record(std::string("ads initialised ") + (usercon ? "with consent" : "without consent"));
+  record(std::string("networks initialised ") + (usercon ? "with consent" : "without consent"));
   InitializeEngineAd();
   IronSourceInit();
   IronsourceRewardedEventsRegister();
