@@ -17,6 +17,8 @@
 #include "engine/physics/hinge_joint.h"
 #include "engine/scene/content.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
@@ -147,7 +149,10 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
         {"name": "Flag", "template": "Marker", "along": {"line": "main", "at": 60, "align": true}},
         {"name": "Zone", "zone": {"line": "main", "start": 20, "end": 40}}
       ]},
-      {"name": "Ground", "position": [50, -0.5, 0], "box": [120, 1, 40]}
+      {"name": "Ground", "position": [50, -0.5, 0], "box": [120, 1, 40]},
+      {"name": "Pair", "train": {"line": "main", "at": 90, "cars": 2,
+                                 "car_components": [{"type": "SphereCollider", "fields": {"is_trigger": true}}],
+                                 "front_car_components": [{"type": "CapsuleCollider"}]}}
     ]
   })");
   Built built = build_layout(doc, "places.json", content.get());
@@ -156,6 +161,7 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
 
   World world;
   PhysicsWorld::install(world);
+  world.tags_and_layers().add_tag("Train");
   LoadedTree loaded = load_tree(world, nullptr, built.scene, "places.json");
   ASSERT_TRUE(loaded.ok()) << loaded.errors.front();
   // Heading 90 runs along +x. The sign is not aligned, so it keeps its parent's turn, which is
@@ -178,6 +184,16 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
   EXPECT_EQ(hinge->connected_body.get(), world.find("Holder/Flag/Base")->get_component<Rigidbody>());
   EXPECT_NEAR(world.find("Holder/Zone")->get_component<BoxCollider>()->size.z, 20, 1e-3f);
   EXPECT_TRUE(world.find("Ground")->get_component<BoxCollider>());
+  // Parts get their components: every car, and the front car alone.
+  for (const char* car : {"Pair/Car1", "Pair/Car2"}) {
+    SCOPED_TRACE(car);
+    ASSERT_TRUE(world.find(car));
+    EXPECT_TRUE(world.find(car)->get_component<SphereCollider>());
+  }
+  EXPECT_TRUE(world.find("Pair/Car1")->get_component<CapsuleCollider>());
+  EXPECT_FALSE(world.find("Pair/Car2")->get_component<CapsuleCollider>());
+  EXPECT_LT(world.find("Pair/Car2")->transform().position().x, world.find("Pair/Car1")->transform().position().x)
+      << "the second car stands behind the first";
 }
 
 TEST(LayoutTest, AFaultyLayoutGivesOneLinePerFault) {
