@@ -241,7 +241,8 @@ class Planner {
     if (!(length > 0)) return;
     const track::TrackPose start = builder_.cursor();
     const float start_distance = track::length_of(*line_);
-    track::Section s = builder_.straight(length, name.empty() ? std::string("Station") : name);
+    // Unnamed stations are numbered among themselves, so that two never share a path.
+    track::Section s = builder_.straight(length, name.empty() ? "Station" + std::to_string(++stations_) : name);
     append(*line_, s.centre_line);
     // The platform's edge stands `gap` clear of the outer wall; its top is `height` above the
     // groove line and it reaches half a unit below it, into the ground.
@@ -306,6 +307,7 @@ class Planner {
   World& world_;
   std::vector<Vec3>* line_ = nullptr;
   std::string line_name_;
+  int stations_ = 0;
 };
 
 }  // namespace
