@@ -48,6 +48,68 @@ class InputTest : public ::testing::Test {
   InputSystem& input = InputSystem::install(world);
 };
 
+// Sections of a session script: each waits for its scene's next load after the previous one
+// began, and its times count from that load on both clocks.
+TEST_F(InputTest, ScriptSectionsAreTimedFromTheirScenesLoad) {
+  world.set_scene_loader([](World&, int) {});
+  std::vector<std::string> errors;
+  auto script = parse_input_script(R"(at 0.5 key Return
+after scene 1
+at 1 key Space
+at 1 real key Tab
+after scene 1
+at 0 key Escape
+after scene 0
+)", "session.txt", errors);
+  ASSERT_TRUE(script) << errors.front();
+  input.add_script(*script);
+  world.load_scene_now(0);
+  EXPECT_EQ(input.pending_events(), 5u) << "1 queued, 2 and 1 held, and the empty section counts one";
+  frames(60);  // 1 s
+  world.load_scene(1);
+  frames(1);
+  world.time().time_scale = 0.5f;
+  frames(60);  // 1 s of real time, 0.5 s of game time since the load
+  EXPECT_FALSE(world.trace().contains("input", "key Space"));
+  EXPECT_TRUE(world.trace().contains("input", "key Tab"));
+  frames(61);
+  EXPECT_TRUE(world.trace().contains("input", "key Space")) << "1 s of game time after the load";
+  EXPECT_FALSE(world.trace().contains("input", "key Escape")) << "the second section waits for another load";
+  world.load_scene(1);
+  frames(2);
+  EXPECT_TRUE(world.trace().contains("input", "key Escape"));
+  EXPECT_EQ(input.pending_events(), 1u) << "the last section waits for scene 0";
+  world.load_scene(0);
+  frames(1);
+  EXPECT_EQ(input.pending_events(), 0u);
+  EXPECT_EQ(world.trace().count("input", "events timed from here"), 3);
+}
+
+TEST(InputScriptSections, BothFormsAndTheirFaults) {
+  std::vector<std::string> errors;
+  auto json = parse_input_script(R"({"events": [{"at": 1, "key": "Return"}, {"after_scene": 2}, {"at": 3, "key": "Tab"}]})",
+                                 "s.json", errors);
+  ASSERT_TRUE(json) << errors.front();
+  ASSERT_EQ(json->sections.size(), 1u);
+  EXPECT_EQ(json->sections[0].scene, 2);
+  EXPECT_EQ(json->events[0].section, -1);
+  EXPECT_EQ(json->events[1].section, 0);
+  struct Case {
+    const char* text;
+    const char* fault;
+  } cases[] = {{"after scene", "s.txt:1: expected 'after scene <index>'"},
+               {"after scene -1", "s.txt:1: expected 'after scene <index>'"},
+               {"after level 2", "s.txt:1: expected 'after scene <index>'"},
+               {R"({"events": [{"after_scene": "1"}]})", "s.txt: /events/0/after_scene: expected a build index"},
+               {R"({"events": [{"after_scene": 1, "at": 2}]})", "s.txt: /events/0/at: unknown key 'at'"}};
+  for (const auto& c : cases) {
+    errors.clear();
+    EXPECT_FALSE(parse_input_script(c.text, "s.txt", errors)) << c.text;
+    ASSERT_EQ(errors.size(), 1u) << c.text;
+    EXPECT_EQ(errors[0].rfind(c.fault, 0), 0u) << errors[0];
+  }
+}
+
 TEST_F(InputTest, AKeyIsDownForOneFrameAndUpInTheNext) {
   auto& probe = world.create_object("Probe").add_component<InputProbe>();
   input.queue_at(InputAction::key("Return"), 0.05);

@@ -57,6 +57,16 @@ std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, con
           else if (!name.is_string()) ctx.error("expected a layer name, got " + json_type_name(name));
           else s.layers[layer] = name.get<std::string>();
         }
+      } else if (key == "settings") {
+        if (!value.is_object()) {
+          ctx.error("expected {\"name\": \"text\"}, got " + json_type_name(value));
+          continue;
+        }
+        for (const auto& [name, text] : value.items()) {
+          auto s2 = ctx.at(name);
+          if (!text.is_string()) ctx.error("expected a text, got " + json_type_name(text));
+          else s.settings[name] = text.get<std::string>();
+        }
       } else {
         ctx.error("unknown key '" + key + "'");
       }

@@ -3,7 +3,8 @@
 // the tags and the named layers) and the templates that spawning copies.
 //
 //   content/build_settings.json   {"scenes": ["scenes/menu.json", ...], "tags": [...],
-//                                  "layers": {"26": "Track", ...}}
+//                                  "layers": {"26": "Track", ...},
+//                                  "settings": {"store_page": "https://...", ...}}
 //   content/templates/<name>.json {"template": "<name>", "objects": [ one root object ]}
 
 #include <filesystem>
@@ -23,6 +24,7 @@ struct BuildSettings {
   std::vector<std::string> scenes;  // relative to the content root, by build index
   std::vector<std::string> tags;
   std::map<int, std::string> layers;
+  std::map<std::string, std::string> settings;  // named strings the game reads (web pages, ...)
 };
 
 class Content {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/build_values.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -283,6 +284,7 @@ SceneObject* clone_object(World& world, SceneObject& original, Vec3 position, Qu
 void install_content(World& world, std::shared_ptr<Content> content,
                      std::function<void(const std::vector<std::string>&)> on_errors) {
   content->apply_tags_and_layers(world.tags_and_layers());
+  for (const auto& [name, text] : content->build_settings().settings) world.state<BuildValues>().strings[name] = text;
   auto report = [on_errors](const std::vector<std::string>& errors) {
     if (!errors.empty() && on_errors) on_errors(errors);
   };

@@ -252,5 +252,18 @@ TEST_F(SceneLoaderTest, BuildSettingsFaults) {
   EXPECT_NE(errors[1].find("/layers/40: layer number must be 0 to 31"), std::string::npos) << errors[1];
 }
 
+TEST(BuildSettingsValues, NamedTextsAreReadAndAnythingElseIsAFault) {
+  std::vector<std::string> errors;
+  auto ok = parse_build_settings(nlohmann::json::parse(R"({"scenes": [], "settings": {"store_page": "https://s"}})"),
+                                 "b.json", errors);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(ok->settings.at("store_page"), "https://s");
+  auto bad = parse_build_settings(nlohmann::json::parse(R"({"scenes": [], "settings": {"store_page": 3}})"), "b.json",
+                                  errors);
+  EXPECT_FALSE(bad);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("/settings/store_page: expected a text"), std::string::npos) << errors[0];
+}
+
 }  // namespace
 }  // namespace bt

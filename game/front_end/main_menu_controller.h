@@ -84,10 +84,6 @@ class MainMenuController : public bt::Component {
   bt::Ref<bt::SceneObject> thankuPanel;
   bt::Ref<bt::SceneObject> feedpanel;
   int enjoyPanelno = 0;
-  // The web pages the menu opens; settings of the build.
-  std::string storePage;
-  std::string developerPage;
-  std::string privacyPolicyPage;
 
   // Screen moves.
   void PlayButton();

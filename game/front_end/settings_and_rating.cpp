@@ -8,6 +8,7 @@
 #include "game/front_end/main_menu_controller.h"
 #include "game/front_end/progress_keys.h"
 #include "game/front_end/ui_steps.h"
+#include "game/front_end/web_pages.h"
 
 namespace game {
 
@@ -31,7 +32,7 @@ void MainMenuController::Rate() {
   world().store().set_int(progress::kRatePanel, 1);
   shared(world()).ShowRateUs = false;
   play_button_sound();
-  bt::open_url(world(), storePage);
+  bt::open_url(world(), web::address(world(), web::kStorePage));
 }
 
 void MainMenuController::Star_Rate_Work(int value) {
@@ -72,12 +73,12 @@ void MainMenuController::notNowRating() {
 
 void MainMenuController::More() {
   play_button_sound();
-  bt::open_url(world(), developerPage);
+  bt::open_url(world(), web::address(world(), web::kDeveloperPage));
 }
 
 void MainMenuController::PrivacyPolicy() {
   play_button_sound();
-  bt::open_url(world(), privacyPolicyPage);
+  bt::open_url(world(), web::address(world(), web::kPrivacyPolicy));
 }
 
 void MainMenuController::exit() {

@@ -5,6 +5,7 @@
 #include "engine/services/browser.h"
 #include "game/front_end/progress_keys.h"
 #include "game/front_end/ui_steps.h"
+#include "game/front_end/web_pages.h"
 #include "game/services/ads_manager.h"
 
 namespace game {
@@ -31,6 +32,7 @@ void ConsentScript::initialize_ads(bool consent) {
 }
 
 void ConsentScript::start() {
+  if (PrivacyPolicy.empty()) PrivacyPolicy = web::address(world(), web::kPrivacyPolicy);
   bt::KeyValueStore& store = world().store();
   const bool open = showConsent(world());
   world().time().time_scale = open ? 0 : 1;

@@ -14,7 +14,7 @@ class ConsentScript : public bt::Component {
   BT_COMPONENT(ConsentScript, bt::Component)
  public:
   bt::Ref<bt::SceneObject> dialog;
-  std::string PrivacyPolicy;  // address of the privacy-policy page, a build setting
+  std::string PrivacyPolicy;  // address of the privacy-policy page; empty: the build's setting
 
   // True while the question is open. Only a stored 1 settles it: a value that is neither
   // answer (written by hand or by another version) asks again.
