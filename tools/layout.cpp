@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
       continue;
     }
     const auto scene_file = content->root() / built.output;
+    // The scene is not written yet: its faults are the layout's, so they name it first.
     const auto faults = layout::check_scene(built.scene, scene_file.string(), content.get());
-    for (const auto& e : faults) std::cerr << e << "\n";
+    for (const auto& e : faults) std::cerr << file << ": the scene it gives is faulty: " << e << "\n";
     if (!faults.empty()) {
       ok = false;
       continue;

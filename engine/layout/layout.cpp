@@ -80,7 +80,7 @@ class Placer {
     }
     for (const auto& [key, value] : node.items()) {
       bool known = key == "along" || key == "zone" || key == "train" || key == "template" || key == "box" ||
-                   key == "mesh";
+                   key == "trigger" || key == "mesh";
       for (const char* k : kObjectKeys) known = known || key == k;
       if (!known) {
         auto at = r_.ctx().at(key);
@@ -88,9 +88,9 @@ class Placer {
       }
     }
     int kinds = 0;
-    for (const char* k : {"zone", "train", "template", "box", "mesh"}) kinds += node.contains(k) ? 1 : 0;
+    for (const char* k : {"zone", "train", "template", "box", "trigger", "mesh"}) kinds += node.contains(k) ? 1 : 0;
     if (kinds > 1) {
-      r_.error("a placement is at most one of zone, train, template, box, mesh");
+      r_.error("a placement is at most one of zone, train, template, box, trigger, mesh");
       return std::nullopt;
     }
     const bool generated = node.contains("zone") || node.contains("train");
@@ -189,13 +189,17 @@ class Placer {
       (*out)["position"] = placed["position"];
       (*out)["rotation"] = placed["rotation"];
     }
-    if (node.contains("box")) {
-      const Vec3 size = r_.vec3(node, "box", {1, 1, 1});
+    // Scenery and ground are solid boxes; a trigger is a box that only notices what enters it.
+    for (const char* kind : {"box", "trigger"}) {
+      if (!node.contains(kind)) continue;
+      const Vec3 size = r_.vec3(node, kind, {1, 1, 1});
       if (size.x <= 0 || size.y <= 0 || size.z <= 0) {
-        auto at = r_.ctx().at("box");
+        auto at = r_.ctx().at(kind);
         r_.error("a box's size is more than 0 every way");
       }
-      (*out)["components"].push_back({{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}}}});
+      json fields = {{"size", {size.x, size.y, size.z}}};
+      if (std::string_view(kind) == "trigger") fields["is_trigger"] = true;
+      (*out)["components"].push_back({{"type", "BoxCollider"}, {"fields", fields}});
     }
     if (node.contains("mesh")) {
       const std::string mesh = r_.text(node, "mesh");

@@ -147,7 +147,8 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
       {"name": "Holder", "position": [10, 0, 5], "rotation": [0, 90, 0], "children": [
         {"name": "Sign", "along": {"line": "main", "at": 50, "offset": [0, 3, 0]}},
         {"name": "Flag", "template": "Marker", "along": {"line": "main", "at": 60, "align": true}},
-        {"name": "Zone", "zone": {"line": "main", "start": 20, "end": 40}}
+        {"name": "Zone", "zone": {"line": "main", "start": 20, "end": 40}},
+        {"name": "Gate", "trigger": [4, 4, 1], "along": {"line": "main", "at": 70, "align": true}}
       ]},
       {"name": "Ground", "position": [50, -0.5, 0], "box": [120, 1, 40]},
       {"name": "Pair", "train": {"line": "main", "at": 90, "cars": 2,
@@ -172,7 +173,8 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
     float heading;
   };
   for (const Case& c : {Case{"Holder/Sign", {50, 3, 0}, 90}, Case{"Holder/Flag", {60, 0, 0}, 90},
-                        Case{"Holder/Zone", {30, 2, 0}, 90}, Case{"Holder/Flag/Base", {60, 1, 0}, 90}}) {
+                        Case{"Holder/Zone", {30, 2, 0}, 90}, Case{"Holder/Flag/Base", {60, 1, 0}, 90},
+                        Case{"Holder/Gate", {70, 0, 0}, 90}}) {
     SCOPED_TRACE(c.path);
     SceneObject* o = world.find(c.path);
     ASSERT_TRUE(o);
@@ -183,7 +185,8 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
   ASSERT_TRUE(hinge);
   EXPECT_EQ(hinge->connected_body.get(), world.find("Holder/Flag/Base")->get_component<Rigidbody>());
   EXPECT_NEAR(world.find("Holder/Zone")->get_component<BoxCollider>()->size.z, 20, 1e-3f);
-  EXPECT_TRUE(world.find("Ground")->get_component<BoxCollider>());
+  EXPECT_FALSE(world.find("Ground")->get_component<BoxCollider>()->is_trigger);
+  EXPECT_TRUE(world.find("Holder/Gate")->get_component<BoxCollider>()->is_trigger);
   // Parts get their components: every car, and the front car alone.
   for (const char* car : {"Pair/Car1", "Pair/Car2"}) {
     SCOPED_TRACE(car);
