@@ -42,7 +42,8 @@ const char* kPlan = R"({
       {"grade": {"length": 80, "rise": -3}},
       {"id": "switch", "switch": {"length": 40, "radius": 150, "side": "right", "open": "branch"}}
     ]},
-    {"name": "branch", "start": {"from": "switch.branch"}, "plan": [{"straight": 60}]}
+    {"name": "branch", "start": {"from": "switch.branch"}, "plan": [{"straight": 60}]},
+    {"name": "over", "start": {"from": "cross.ahead"}, "plan": [{"straight": 10}]}
   ]},
   "placements": [
     {"name": "Train", "train": {"line": "main", "at": 25}},
@@ -80,6 +81,11 @@ TEST(LayoutTest, ATrainRunsAPlanOfGradesACrossingAStationAndASwitchByPhysics) {
   }
   for (Vec3 p : built.lines.at("switch.branch")) route.push_back(p);
   for (Vec3 p : built.lines.at("branch")) route.push_back(p);
+  // A line from a crossing's arm goes on where the arm ends, the way it points: 60 degrees right.
+  const auto& arm = built.lines.at("cross.ahead");
+  const auto& over = built.lines.at("over");
+  EXPECT_NEAR(distance(over.front(), arm.back()), 0, 1e-4f);
+  EXPECT_NEAR(track::pose_along(over, 5).heading, 60, 0.01f);
   // The stop sign stands over the station's stop, 20 units into it.
   const float stop_at = built.marks.at("station").second + 20;
   EXPECT_FLOAT_EQ(built.marks.at("station/Stop").second, stop_at);
