@@ -1,7 +1,12 @@
 #include "app/expectations.h"
 
+#include <charconv>
+#include <cmath>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
+#include "engine/core/content_file.h"
 #include "engine/core/world.h"
 #include "engine/ui/panel_animation.h"
 
@@ -22,6 +27,22 @@ SceneObject* find_any(World& world, const std::string& name) {
 }
 
 bool numeric(const std::string& s) { return !s.empty() && s.find_first_not_of("-0123456789.e") == std::string::npos; }
+
+// The number after "+" or ">=" in a store expectation, when it is one a double holds.
+std::optional<double> expected_number(std::string_view s) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+// "+N" (grew by N) or ">=N" (at least N): the operator and the text of N; none for a plain value.
+std::optional<std::pair<std::string_view, std::string_view>> store_comparison(const std::string& value) {
+  std::string_view v = value;
+  if (v.size() > 1 && v[0] == '+') return std::pair{v.substr(0, 1), v.substr(1)};
+  if (v.size() > 2 && v.starts_with(">=")) return std::pair{v.substr(0, 2), v.substr(2)};
+  return std::nullopt;
+}
 
 std::string number_text(double v) {
   std::ostringstream s;
@@ -49,6 +70,12 @@ std::vector<std::string> check_expectation_forms(const std::vector<InputExpectat
               ((e.kind == "active" || e.kind == "inactive") && n == 1) || (e.kind == "store" && n == 2) ||
               (e.kind == "scene" && n == 1 && e.words[0].find_first_not_of("0123456789") == std::string::npos) ||
               (e.kind == "trace" && n >= 2);
+    if (ok && e.kind == "store")
+      if (auto cmp = store_comparison(e.words[1]); cmp && !expected_number(cmp->second)) {
+        faults.push_back(e.place + ": expect store: '" + quoted_excerpt(cmp->first) + "' needs a number, got '" +
+                         quoted_excerpt(cmp->second) + "'");
+        continue;
+      }
     if (!ok)
       faults.push_back(e.place + ": expect " + e.kind +
                        ": expected one of: panel <object> open|closed, active <object>, inactive <object>, "
@@ -80,16 +107,19 @@ std::optional<std::string> check_expectation(World& world, const InputExpectatio
     if (active == (e.kind == "active")) return std::nullopt;
     return w[0] + (active ? " is active" : " is not active");
   }
-  if (e.kind == "store" && w[1].size() > 1 && w[1][0] == '+' && numeric(w[1].substr(1))) {
+  auto cmp = e.kind == "store" ? store_comparison(w[1]) : std::nullopt;
+  auto wanted = cmp ? expected_number(cmp->second) : std::nullopt;
+  if (cmp && !wanted) return "'" + w[1] + "' is not a number";
+  if (cmp && cmp->first == "+") {
     auto it = baseline.find(w[0]);
     double start = it == baseline.end() ? 0 : it->second, now = stored_number(world, w[0]);
-    if (now - start == std::stod(w[1].substr(1))) return std::nullopt;
-    return "\"" + w[0] + "\" grew by " + number_text(now - start) + ", not " + w[1].substr(1);
+    if (now - start == *wanted) return std::nullopt;
+    return "\"" + w[0] + "\" grew by " + number_text(now - start) + ", not " + std::string(cmp->second);
   }
-  if (e.kind == "store" && w[1].size() > 2 && w[1].rfind(">=", 0) == 0 && numeric(w[1].substr(2))) {
+  if (cmp) {
     double now = stored_number(world, w[0]);
-    if (now >= std::stod(w[1].substr(2))) return std::nullopt;
-    return "\"" + w[0] + "\" is " + number_text(now) + ", below " + w[1].substr(2);
+    if (now >= *wanted) return std::nullopt;
+    return "\"" + w[0] + "\" is " + number_text(now) + ", below " + std::string(cmp->second);
   }
   if (e.kind == "store") {
     std::string got = stored_text(world, w[0], w[1]);

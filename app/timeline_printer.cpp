@@ -3,6 +3,10 @@
 namespace bt::app {
 
 namespace {
+// Names and paths from a script may hold bytes that are not UTF-8; they print as U+FFFD
+// rather than ending the run.
+std::string json_line(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+
 std::string text_owner(const TraceEntry& e) {
   if (e.kind != "text") return {};
   if (e.data.contains("object") && e.data["object"].is_string()) return e.data["object"].get<std::string>();
@@ -13,14 +17,14 @@ std::string text_owner(const TraceEntry& e) {
 
 void TimelinePrinter::header(const std::string& line) {
   if (json_) {
-    out_ << nlohmann::json{{"kind", "run"}, {"text", line}}.dump() << "\n";
+    out_ << json_line({{"kind", "run"}, {"text", line}}) << "\n";
     return;
   }
   out_ << line << "\n" << "    game     real  (seconds)\n";
 }
 
 void TimelinePrinter::emit(const TraceEntry& e) {
-  if (json_) out_ << Trace::to_json(e).dump() << "\n";
+  if (json_) out_ << json_line(Trace::to_json(e)) << "\n";
   else out_ << Trace::format(e) << "\n";
 }
 
@@ -53,7 +57,7 @@ void TimelinePrinter::flush() {
 
 void TimelinePrinter::summary(const std::string& line) {
   flush();
-  if (json_) out_ << nlohmann::json{{"kind", "summary"}, {"text", line}}.dump() << "\n";
+  if (json_) out_ << json_line({{"kind", "summary"}, {"text", line}}) << "\n";
   else out_ << line << "\n";
   out_.flush();
 }

@@ -1,7 +1,6 @@
 #include "app/validate_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "app/expectations.h"
@@ -11,10 +10,22 @@
 
 namespace bt::app {
 
+namespace {
+
+// Input scripts get the checks that `play` makes before a run, in either form.
+bool is_input_script(const std::filesystem::path& file) {
+  if (file.extension() == ".txt") return true;
+  std::string error;
+  auto doc = read_json_file(file, error);
+  return doc && doc->is_object() && !doc->contains("objects") && (doc->contains("events") || doc->contains("expect"));
+}
+
+}  // namespace
+
 int run_validate(const ValidateOptions& options) {
   for (const auto& f : options.files) {
-    std::ifstream in(f);
-    if (!in || std::filesystem::is_directory(f)) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(f, ec)) {
       std::cerr << "bullet-train: " << f << ": cannot be read\n";
       return 2;
     }
@@ -25,8 +36,7 @@ int run_validate(const ValidateOptions& options) {
   for (const auto& e : content_errors) std::cout << e << "\n";
   for (const auto& f : options.files) {
     std::vector<std::string> errors;
-    if (std::filesystem::path(f).extension() == ".txt") {
-      // Input scripts in their line form.
+    if (is_input_script(f)) {
       auto script = load_input_script(f, errors);
       if (script) errors = check_expectation_forms(script->expectations);
     } else {

@@ -1,5 +1,6 @@
 // Frame cost of the core: 10,000 objects with an every-frame hook and a waiting routine;
-// the cost of resuming a routine; loading a 5,000-object scene file.
+// the cost of resuming a routine; loading a 5,000-object scene file; checking scenes of many
+// objects (which removes them again: linear, not quadratic, in the number of objects).
 #include <benchmark/benchmark.h>
 
 #include "engine/core/reflection.h"
@@ -67,6 +68,22 @@ void BM_Load5000ObjectScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 5000);
 }
 BENCHMARK(BM_Load5000ObjectScene)->Unit(benchmark::kMillisecond);
+
+void BM_ValidateManyObjects(benchmark::State& state) {
+  nlohmann::json objects = nlohmann::json::array();
+  for (int i = 0; i < state.range(0); ++i)
+    objects.push_back({{"name", "O" + std::to_string(i)},
+                       {"components", {{{"type", "BenchTicker"}}}},
+                       {"children", {{{"name", "Part"}}}}});
+  nlohmann::json doc = {{"scene", "Bench"}, {"objects", objects}};
+  for (auto _ : state) {
+    World world;
+    auto tree = load_tree(world, nullptr, doc, "bench.json", nullptr, true);
+    benchmark::DoNotOptimize(tree.errors.size());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ValidateManyObjects)->RangeMultiplier(4)->Range(2500, 40000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bt

@@ -127,5 +127,21 @@ void BM_PressByNameAmong5000Objects(benchmark::State& state) {
 }
 BENCHMARK(BM_PressByNameAmong5000Objects)->Unit(benchmark::kMicrosecond);
 
+// A long script written against time order (or merged from pieces) is queued in n log n.
+void BM_QueueScriptOutOfOrder(benchmark::State& state) {
+  InputScript script;
+  for (int i = 0; i < state.range(0); ++i)
+    script.events.push_back({static_cast<double>(state.range(0) - i), i % 3 ? InputClock::Game : InputClock::Real,
+                             InputAction::press("Next"), "walk.txt:" + std::to_string(i + 1)});
+  for (auto _ : state) {
+    World world;
+    InputSystem& input = InputSystem::install(world);
+    input.add_script(script);
+    benchmark::DoNotOptimize(input.pending_events());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_QueueScriptOutOfOrder)->RangeMultiplier(4)->Range(2500, 40000)->Complexity()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace bt

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <set>
 #include <sstream>
 
 #include "engine/anim/state_machine_behaviour.h"
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/reflection.h"
 
@@ -84,10 +86,11 @@ void read_number(const json& j, std::string_view key, LoadContext& ctx, float& o
   auto scope = ctx.at(key);
   const json& v = j[std::string(key)];
   if (!v.is_number()) return ctx.error("expected a number, got " + json_type_name(v));
-  float f = v.get<float>();
-  if (!std::isfinite(f) || (exclusive ? f <= min : f < min)) {
+  auto number = json_float(v);
+  float f = number.value_or(0);
+  if (!number || (exclusive ? f <= min : f < min)) {
     std::ostringstream rule;
-    rule << (exclusive ? "must be above " : "must be at least ") << min << ", got " << v.dump();
+    rule << (exclusive ? "must be above " : "must be at least ") << min << ", got " << json_excerpt(v);
     return ctx.error(rule.str());
   }
   out = f;
@@ -156,12 +159,9 @@ class Reader {
       const json& e = j[i];
       if (!check_object(e, ctx_, {"name", "length", "loop"}, "a clip")) continue;
       AnimationClipInfo clip;
-      if (read_name(e, "name", ctx_, clip.name)) {
-        for (const auto& other : c_.clips)
-          if (other.name == clip.name) {
-            auto s = ctx_.at("name");
-            ctx_.error("clip '" + clip.name + "' is listed twice");
-          }
+      if (read_name(e, "name", ctx_, clip.name) && !clip_names_.insert(clip.name).second) {
+        auto s = ctx_.at("name");
+        ctx_.error("clip '" + clip.name + "' is listed twice");
       }
       read_number(e, "length", ctx_, clip.length, 0, true);
       read_bool(e, "loop", ctx_, clip.loop);
@@ -173,7 +173,7 @@ class Reader {
   void parameter(const json& j) {
     if (!check_object(j, ctx_, {"name", "type", "default"}, "a parameter")) return;
     AnimatorParameter p;
-    if (read_name(j, "name", ctx_, p.name) && c_.find_parameter(p.name) >= 0) {
+    if (read_name(j, "name", ctx_, p.name) && !parameter_names_.insert(p.name).second) {
       auto s = ctx_.at("name");
       ctx_.error("parameter '" + p.name + "' is declared twice");
     }
@@ -207,12 +207,9 @@ class Reader {
   void layer(const json& j) {
     if (!check_object(j, ctx_, {"name", "default_state", "states", "any_state_transitions"}, "a layer")) return;
     AnimatorLayer L;
-    if (read_name(j, "name", ctx_, L.name)) {
-      for (const auto& other : c_.layers)
-        if (other.name == L.name) {
-          auto s = ctx_.at("name");
-          ctx_.error("layer '" + L.name + "' is declared twice");
-        }
+    if (read_name(j, "name", ctx_, L.name) && !layer_names_.insert(L.name).second) {
+      auto s = ctx_.at("name");
+      ctx_.error("layer '" + L.name + "' is declared twice");
     }
     // State names first: transitions may point at states listed after them.
     if (!j.contains("states")) {
@@ -231,6 +228,7 @@ class Reader {
             s.name = states[i]["name"].get<std::string>();
           L.states.push_back(std::move(s));
         }
+        state_names_.clear();
         for (std::size_t i = 0; i < states.size(); ++i) {
           auto s = ctx_.at(i);
           state(states[i], L, L.states[i]);
@@ -253,7 +251,7 @@ class Reader {
 
   void state(const json& j, const AnimatorLayer& L, AnimatorState& s) {
     if (!check_object(j, ctx_, {"name", "length", "loop", "speed", "transitions", "behaviours"}, "a state")) return;
-    if (read_name(j, "name", ctx_, s.name) && &L.states[L.find_state(s.name)] != &s) {
+    if (read_name(j, "name", ctx_, s.name) && !state_names_.insert(s.name).second) {
       auto scope = ctx_.at("name");
       ctx_.error("state '" + s.name + "' is declared twice in this layer");
     }
@@ -392,6 +390,8 @@ class Reader {
 
   AnimatorController& c_;
   LoadContext& ctx_;
+  // Names seen so far, so that each repeat is one fault and costs no search.
+  std::set<std::string, std::less<>> clip_names_, parameter_names_, layer_names_, state_names_;
 };
 
 std::string file_stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
@@ -401,6 +401,9 @@ std::string file_stem(const std::string& file) { return std::filesystem::path(fi
   register_content_kind({"animator controller",
                          [](const json& doc) { return doc.is_object() && doc.contains("controller"); },
                          [](const json& doc, LoadContext& ctx) { read_controller(doc, ctx); }});
+  register_asset_kind(asset_kind_id<AnimatorControllerTag>(), {"animator controller", [](const std::filesystem::path& root) {
+                        return json_file_names(root / "controllers");
+                      }});
   return true;
 }();
 
@@ -438,28 +441,23 @@ std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext
 
 ControllerLoad parse_controller_text(std::string_view text, const std::string& file) {
   ControllerLoad out;
-  json doc;
-  try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The library's message already names line and column.
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    out.errors.push_back(file + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+  std::string error;
+  auto doc = parse_content_json(text, error);
+  if (!doc) {
+    out.errors.push_back(file + ": invalid JSON: " + error);
     return out;
   }
   LoadContext ctx(file);
-  out.controller = read_controller(doc, ctx);
+  out.controller = read_controller(*doc, ctx);
   out.errors = ctx.errors();
   return out;
 }
 
 ControllerLoad load_controller_file(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {nullptr, {file.string() + ": cannot be read"}};
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse_controller_text(buffer.str(), file.string());
+  std::string error;
+  auto text = read_content_file(file, error);
+  if (!text) return {nullptr, {error}};
+  return parse_controller_text(*text, file.string());
 }
 
 }  // namespace bt

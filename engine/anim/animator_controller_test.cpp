@@ -160,6 +160,35 @@ TEST_P(ControllerFaultTest, ReportsOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, ControllerFaultTest, ::testing::ValuesIn(kFaults));
 
+TEST(AnimatorControllerTest, EachRepeatOfANameIsOneFault) {
+  // Four entries of one name are three faults, not one for every pair.
+  struct Case {
+    const char* what;
+    const char* doc;
+    const char* error;
+  } cases[] = {
+      {"clips", R"({"controller": "C", "clips": [{"name": "X"}, {"name": "X"}, {"name": "X"}, {"name": "X"}],
+         "layers": [{"name": "L", "states": [{"name": "A"}]}]})",
+       "C.json: /clips/3/name: clip 'X' is listed twice"},
+      {"layers", R"({"controller": "C", "layers": [{"name": "L", "states": [{"name": "A"}]},
+         {"name": "L", "states": [{"name": "A"}]}, {"name": "L", "states": [{"name": "A"}]},
+         {"name": "L", "states": [{"name": "A"}]}]})",
+       "C.json: /layers/3/name: layer 'L' is declared twice"},
+      {"states", R"({"controller": "C", "layers": [{"name": "L", "states": [{"name": "A"}, {"name": "A"},
+         {"name": "A"}, {"name": "A"}]}, {"name": "M", "states": [{"name": "A"}]}]})",
+       "C.json: /layers/0/states/3/name: state 'A' is declared twice in this layer"},
+      {"parameters", R"({"controller": "C", "parameters": [{"name": "P", "type": "bool"}, {"name": "P", "type": "bool"},
+         {"name": "P", "type": "bool"}, {"name": "P", "type": "bool"}],
+         "layers": [{"name": "L", "states": [{"name": "A"}]}]})",
+       "C.json: /parameters/3/name: parameter 'P' is declared twice"},
+  };
+  for (const auto& c : cases) {
+    ControllerLoad load = parse_controller_text(c.doc, "C.json");
+    ASSERT_EQ(load.errors.size(), 3u) << c.what << ": " << ::testing::PrintToString(load.errors);
+    EXPECT_EQ(load.errors.back(), c.error) << c.what;
+  }
+}
+
 TEST(AnimatorControllerTest, BrokenJsonNamesLineAndColumn) {
   ControllerLoad load = parse_controller_text("{\"controller\": \"C\",\n  \"layers\": [}", "C.json");
   ASSERT_EQ(load.errors.size(), 1u);

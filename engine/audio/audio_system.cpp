@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/load_context.h"
 #include "engine/core/world.h"
@@ -50,33 +52,26 @@ std::map<std::string, float, std::less<>> AudioSystem::read_library(const json& 
       ctx.error("a clip needs a name");
       continue;
     }
-    if (!length.is_number() || !std::isfinite(length.get<double>()) || length.get<double>() <= 0) {
-      ctx.error("expected a length in seconds above 0, got " + length.dump());
+    auto seconds = json_float(length);
+    if (!seconds || *seconds <= 0) {
+      ctx.error("expected a length in seconds above 0, got " + json_excerpt(length));
       continue;
     }
-    out[name] = length.get<float>();
+    out[name] = *seconds;
   }
   return out;
 }
 
 bool AudioSystem::load_clips(const std::filesystem::path& file, std::vector<std::string>& errors) {
-  std::ifstream in(file);
-  if (!in) {
-    errors.push_back(file.string() + ": cannot be read");
-    return false;
-  }
-  json doc;
-  try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
-    // The library's text begins after "[json.exception.parse_error.101] ".
-    std::string what = e.what();
-    auto end = what.find("] ");
-    errors.push_back(file.string() + ": " + (end == std::string::npos ? what : what.substr(end + 2)));
+  std::string error;
+  auto text = read_content_file(file, error);
+  auto doc = text ? parse_content_json(*text, error) : std::nullopt;
+  if (!doc) {
+    errors.push_back(text ? file.string() + ": " + error : error);
     return false;
   }
   LoadContext ctx(file.string());
-  auto clips = read_library(doc, ctx);
+  auto clips = read_library(*doc, ctx);
   if (!ctx.ok()) {
     errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
     return false;
@@ -90,6 +85,18 @@ namespace {
   register_content_kind({"audio clip library",
                          [](const json& doc) { return doc.is_object() && doc.contains("clips"); },
                          [](const json& doc, LoadContext& ctx) { AudioSystem::read_library(doc, ctx); }});
+  register_asset_kind(asset_kind_id<AudioClipTag>(),
+                      {"audio clip", [](const std::filesystem::path& root) -> std::optional<std::set<std::string, std::less<>>> {
+                         auto file = root / "audio" / "clips.json";
+                         std::string error;
+                         auto text = read_content_file(file, error);
+                         auto doc = text ? parse_content_json(*text, error) : std::nullopt;
+                         if (!doc) return std::nullopt;  // its own faults are told when it is read
+                         LoadContext ctx(file.string());
+                         std::set<std::string, std::less<>> names;
+                         for (const auto& [name, length] : AudioSystem::read_library(*doc, ctx)) names.insert(name);
+                         return names;
+                       }});
   return true;
 }();
 }  // namespace

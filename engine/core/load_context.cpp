@@ -1,5 +1,7 @@
 #include "engine/core/load_context.h"
 
+#include "engine/core/content_file.h"
+
 namespace bt {
 
 std::string LoadContext::pointer() const {
@@ -22,7 +24,8 @@ std::string LoadContext::escape(std::string_view key) {
 void LoadContext::error(const std::string& what) { error_at(pointer(), what); }
 
 void LoadContext::error_at(const std::string& ptr, const std::string& what) {
-  errors_.push_back(file_ + ": " + ptr + ": " + what);
+  // Keys and values in a message come from the file and may be of any size.
+  errors_.push_back(file_ + ": " + quoted_excerpt(ptr, 200) + ": " + quoted_excerpt(what, 400));
 }
 
 void LoadContext::defer(std::function<void(LoadContext&)> fn) {

@@ -46,6 +46,9 @@ class LoadContext {
   // Set by whoever loads the file.
   std::function<SceneObject*(std::string_view path)> resolve_object;
   std::function<bool(std::string_view name)> template_exists;
+  // Why an asset of a kind (an AssetKindId) and name points nowhere; empty when it is there
+  // or cannot be checked.
+  std::function<std::string(const void* kind, std::string_view name)> missing_asset;
   const TagsAndLayers* layers = nullptr;
 
  private:

@@ -24,12 +24,14 @@ bool read_floats(const json& j, LoadContext& ctx, float* out, std::size_t min_n,
     return false;
   }
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
+    auto v = json_float(j[i]);
+    if (!v) {
       auto scope = ctx.at(i);
-      ctx.error("expected a number, got " + json_type_name(j[i]));
+      ctx.error(j[i].is_number() ? "number beyond a float's range, got " + json_excerpt(j[i])
+                                 : "expected a number, got " + json_type_name(j[i]));
       return false;
     }
-    out[i] = j[i].get<float>();
+    out[i] = *v;
   }
   return true;
 }
@@ -57,8 +59,16 @@ Value read_argument(const json& j, LoadContext& ctx, bool& ok) {
   ok = true;
   if (j.is_null()) return {};
   if (j.is_boolean()) return j.get<bool>();
-  if (j.is_number_integer()) return j.get<int>();
-  if (j.is_number()) return j.get<float>();
+  if (j.is_number_integer()) {
+    if (auto v = json_int(j)) return *v;
+  } else if (j.is_number()) {
+    if (auto v = json_float(j)) return *v;
+  }
+  if (j.is_number()) {
+    ok = false;
+    ctx.error("number out of range, got " + json_excerpt(j));
+    return {};
+  }
   if (j.is_string()) return j.get<std::string>();
   if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) return Ref<SceneObject>();
   ok = false;

@@ -18,6 +18,8 @@
 #include "engine/core/assets.h"
 #include "engine/core/class_info.h"
 #include "engine/core/component.h"
+#include "engine/core/content_file.h"
+#include "engine/core/content_kinds.h"
 #include "engine/core/event_list.h"
 #include "engine/core/load_context.h"
 #include "engine/core/math.h"
@@ -70,7 +72,9 @@ struct FieldCodec<int> {
   static std::string type_name() { return "int"; }
   static void read(int& out, const json& j, LoadContext& ctx) {
     if (!j.is_number_integer()) return ctx.error("expected an int, got " + json_type_name(j));
-    out = j.get<int>();
+    auto v = json_int(j);
+    if (!v) return ctx.error("expected an int from -2147483648 to 2147483647, got " + json_excerpt(j));
+    out = *v;
   }
   static json write(const int& v) { return v; }
 };
@@ -85,7 +89,9 @@ struct FieldCodec<float> {
       return;
     }
     if (!j.is_number()) return ctx.error("expected a number, got " + json_type_name(j));
-    out = j.get<float>();
+    auto v = json_float(j);
+    if (!v) return ctx.error("number beyond a float's range, got " + json_excerpt(j) + " (\"Infinity\" is written so)");
+    out = *v;
   }
   static json write(const float& v) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
@@ -159,9 +165,10 @@ struct FieldCodec<E> {
       return ctx.error("'" + j.get<std::string>() + "' is not one of " + list(names));
     }
     if (j.is_number_integer()) {
+      auto number = json_int(j);
       for (const auto& [n, v] : names)
-        if (v == j.get<int>()) { out = static_cast<E>(v); return; }
-      return ctx.error(std::to_string(j.get<int>()) + " is not one of " + list(names));
+        if (number && v == *number) { out = static_cast<E>(v); return; }
+      return ctx.error(json_excerpt(j) + " is not one of " + list(names));
     }
     ctx.error("expected a name or number, got " + json_type_name(j));
   }
@@ -233,6 +240,8 @@ struct FieldCodec<Asset<Tag>> {
     if (j.is_null()) { out = {}; return; }
     if (!j.is_string()) return ctx.error("expected an asset name or null, got " + json_type_name(j));
     out.name = j.get<std::string>();
+    if (ctx.missing_asset)
+      if (std::string why = ctx.missing_asset(asset_kind_id<Tag>(), out.name); !why.empty()) ctx.error(why);
   }
   static json write(const Asset<Tag>& a) { return a.empty() ? json(nullptr) : json(a.name); }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "engine/core/assets.h"
 #include "engine/core/class_info.h"
@@ -147,12 +148,23 @@ void World::destroy(Component& c) {
 
 void World::destroy_immediate(SceneObject& object) { erase_objects(destroy_now(object)); }
 
+void World::destroy_immediate(const std::vector<SceneObject*>& objects) {
+  std::vector<SceneObject*> gone;
+  for (SceneObject* o : objects) {
+    auto subtree = destroy_now(*o);
+    gone.insert(gone.end(), subtree.begin(), subtree.end());
+  }
+  erase_objects(gone);
+}
+
 void World::erase_objects(const std::vector<SceneObject*>& gone) {
   if (gone.empty()) return;
-  auto is_gone = [&](SceneObject* o) { return std::find(gone.begin(), gone.end(), o) != gone.end(); };
+  // A set, not a search of the list: a scene of many objects goes in one pass.
+  const std::unordered_set<const SceneObject*> doomed(gone.begin(), gone.end());
+  auto is_gone = [&](SceneObject* o) { return doomed.contains(o); };
   std::erase_if(batch_objects_, is_gone);
   std::erase_if(pending_destroy_, is_gone);
-  std::erase_if(objects_, [&](const auto& o) { return std::find(gone.begin(), gone.end(), o.get()) != gone.end(); });
+  std::erase_if(objects_, [&](const auto& o) { return doomed.contains(o.get()); });
 }
 
 void World::destroy_component_now(Component& c) {

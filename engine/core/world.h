@@ -79,6 +79,8 @@ class World {
   void destroy(Component& component);
   // Destroys at once, running the hooks; for tools and tests between frames.
   void destroy_immediate(SceneObject& object);
+  // The same for many objects at once, at the cost of one pass over the world's objects.
+  void destroy_immediate(const std::vector<SceneObject*>& objects);
 
   const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
   std::vector<SceneObject*> roots() const;

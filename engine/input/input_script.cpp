@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/load_context.h"
 #include "engine/input/keys.h"
@@ -239,7 +241,9 @@ std::optional<double> parse_number(const std::string& s) {
   const char* e = s.data() + s.size();
   if (b != e && *b == '+') ++b;
   auto [p, ec] = std::from_chars(b, e, v);
-  if (ec != std::errc() || p != e || !std::isfinite(v)) return std::nullopt;
+  // Values are kept as floats: a number beyond their range is refused, not made infinite.
+  if (ec != std::errc() || p != e || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+    return std::nullopt;
   return v;
 }
 
@@ -392,7 +396,7 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
     pos = end + 1;
     ++line_no;
     std::string place = file + ":" + std::to_string(line_no);
-    auto fault = [&](const std::string& why) { errors.push_back(place + ": " + why); };
+    auto fault = [&](const std::string& why) { errors.push_back(place + ": " + quoted_excerpt(why, 400)); };
 
     std::vector<std::string> words;
     std::string error;
@@ -470,11 +474,12 @@ bool read_point(const json& j, LoadContext& ctx, std::size_t n, float* out, cons
     return false;
   }
   for (std::size_t i = 0; i < n; ++i) {
-    if (!j[i].is_number()) {
+    auto v = json_float(j[i]);
+    if (!v) {
       ctx.error(std::string("expected ") + what);
       return false;
     }
-    out[i] = j[i].get<float>();
+    out[i] = *v;
   }
   return true;
 }
@@ -515,7 +520,7 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
     const json& c = e["clock"];
     if (c == "game") ev.clock = InputClock::Game;
     else if (c == "real") ev.clock = InputClock::Real;
-    else ctx.error("expected \"game\" or \"real\", got " + c.dump()), ok = false;
+    else ctx.error("expected \"game\" or \"real\", got " + json_excerpt(c)), ok = false;
   }
   if (verb.empty()) {
     ctx.error(std::string("an event needs an action: ") + kActions);
@@ -538,11 +543,12 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
   float value = 0;
   if (takes_value) {
     auto s = ctx.at("value");
-    if (!e.contains("value") || !e["value"].is_number()) {
+    auto v = e.contains("value") ? json_float(e["value"]) : std::nullopt;
+    if (!v) {
       ctx.error("'" + verb + "' needs a number \"value\"");
       return std::nullopt;
     }
-    value = e["value"].get<float>();
+    value = *v;
   }
 
   std::optional<double> for_seconds;
@@ -597,7 +603,7 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
     a = verb == "pointer" ? InputAction::pointer({p[0], p[1]}) : InputAction::stick({p[0], p[1]});
   } else if (verb == "mouse") {
     int b = -1;
-    if (arg.is_number_integer()) b = arg.get<int>();
+    if (arg.is_number_integer()) b = json_int(arg).value_or(-1);
     else if (arg == "left") b = 0;
     else if (arg == "right") b = 1;
     else if (arg == "middle") b = 2;
@@ -607,8 +613,9 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
     }
     a = InputAction::mouse(b);
   } else if (verb == "scroll") {
-    if (!arg.is_number()) return ctx.error("expected a number"), std::nullopt;
-    a = InputAction::scroll(arg.get<float>());
+    auto v = json_float(arg);
+    if (!v) return ctx.error("expected a number"), std::nullopt;
+    a = InputAction::scroll(*v);
   }
   if (for_seconds) a.hold_for = *for_seconds;
   if (std::string why = a.check(); !why.empty()) {
@@ -715,20 +722,21 @@ InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
 std::optional<InputScript> parse_input_script(std::string_view text, const std::string& file,
                                               std::vector<std::string>& errors) {
   std::size_t before = errors.size();
+  // Editors may begin a UTF-8 file with a byte-order mark; it is not part of the script.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   auto first = text.find_first_not_of(" \t\r\n");
   InputScript script;
-  if (first != std::string_view::npos && text[first] == '{') {
-    json doc;
-    try {
-      doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-      std::string what = e.what();
-      auto end = what.find("] ");
-      errors.push_back(file + ": " + (end == std::string::npos ? what : what.substr(end + 2)));
+  // A line never begins with a bracket, so a document of either kind is the JSON form (and
+  // one that is not an object is refused as such).
+  if (first != std::string_view::npos && (text[first] == '{' || text[first] == '[')) {
+    std::string error;
+    auto doc = parse_content_json(text, error);
+    if (!doc) {
+      errors.push_back(file + ": " + error);
       return std::nullopt;
     }
     LoadContext ctx(file);
-    script = read_input_script_json(doc, ctx);
+    script = read_input_script_json(*doc, ctx);
     errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
   } else {
     script.file = file;
@@ -739,14 +747,13 @@ std::optional<InputScript> parse_input_script(std::string_view text, const std::
 }
 
 std::optional<InputScript> load_input_script(const std::filesystem::path& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in || std::filesystem::is_directory(path)) {
-    errors.push_back(path.string() + ": cannot be read");
+  std::string error;
+  auto text = read_content_file(path, error);
+  if (!text) {
+    errors.push_back(error);
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse_input_script(text.str(), path.string(), errors);
+  return parse_input_script(*text, path.string(), errors);
 }
 
 namespace {

@@ -137,7 +137,8 @@ struct InputScript {
   std::vector<InputExpectation> expectations;
 };
 
-// Parses either form: JSON when the first character that is not white space is '{'.
+// Parses either form: JSON when the first character that is not white space (after a UTF-8
+// byte-order mark) is '{' or '['.
 // Returns nothing when there are faults; each is one line in `errors`.
 std::optional<InputScript> parse_input_script(std::string_view text, const std::string& file,
                                               std::vector<std::string>& errors);

@@ -149,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"at 2 mouse 4", "'mouse' needs a button: 0, 1, 2, left, right or middle, got '4'"},
         BadLine{"at 2 stick 1.5 0", "the stick takes x and y from -1 to 1, got (1.5, 0)"},
         BadLine{"at 2 scroll nan", "'scroll' needs a value, got 'nan'"},
+        BadLine{"at 2 slide Speed 1e39", "'slide' needs a value, got '1e39'"},
+        BadLine{"at 2 scroll -4e38", "'scroll' needs a value, got '-4e38'"},
         BadLine{"expect", "'expect' needs a kind and its words"}));
 
 TEST(InputScript, EveryBadLineIsReported) {
@@ -192,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadEvent{R"({"events": [{"at": 1, "mouse": "back"}]})",
                  "/events/0/mouse: expected 0, 1, 2, \"left\", \"right\" or \"middle\""},
         BadEvent{R"({"events": [], "expect": [[]]})", "/expect/0: an expectation needs a kind"},
+        BadEvent{R"({"events": [{"at": 1, "mouse": 4294967297}]})",
+                 "/events/0/mouse: expected 0, 1, 2, \"left\", \"right\" or \"middle\""},
+        BadEvent{R"({"events": [{"at": 1, "slide": "Speed", "value": 1e39}]})",
+                 "/events/0/value: 'slide' needs a number \"value\""},
+        BadEvent{R"({"events": [{"at": 1, "tap": [1e39, 5]}]})", "/events/0/tap: expected a screen point [x, y]"},
+        BadEvent{R"({"events": [{"at": 1, "clock": [[[["real"]]]], "press": "Go"}]})",
+                 "/events/0/clock: expected \"game\" or \"real\", got a list"},
         BadEvent{R"({"events": [], "speed": 2})",
                  "/speed: unknown key 'speed' (an input script has \"events\" and \"expect\")"}));
 
@@ -200,6 +209,41 @@ TEST(InputScript, BrokenJsonIsOneLineWithItsPlace) {
   EXPECT_FALSE(parse_input_script("{\"events\": [\n  {\"at\": 1,}\n]}", "walk.json", errors));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].rfind("walk.json: parse error at line 2", 0), 0u) << errors[0];
+}
+
+TEST(InputScript, NumbersAndNestingBeyondBoundsAreOneLineNotACrash) {
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {R"({"events": [{"at": 1e400, "press": "Go"}]})", "walk.json: parse error at line 1, column"},
+      {R"({"events": [], "expect": [)" + std::string(100000, '[') + "]}", "walk.json: nested deeper than 128 levels"},
+      {R"({"events": [{"at": 1, "at": 2, "press": "Go"}]})", "walk.json: duplicate key 'at' at /events/0/at"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> errors;
+    EXPECT_FALSE(parse_input_script(c.text, "walk.json", errors)) << c.text.substr(0, 60);
+    ASSERT_EQ(errors.size(), 1u) << c.text.substr(0, 60);
+    EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+  }
+  // A line of any length is quoted short.
+  std::vector<std::string> errors;
+  EXPECT_FALSE(parse_input_script("at 1 press Go " + std::string(100000, 'x') + "\n", "walk.txt", errors));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_LT(errors[0].size(), 500u);
+}
+
+TEST(InputScript, AByteOrderMarkOrATopLevelListStillReadsAsJson) {
+  std::vector<std::string> errors;
+  auto s = parse_input_script("\xEF\xBB\xBF{\"events\": [{\"at\": 1, \"press\": \"Go\"}]}", "walk.json", errors);
+  ASSERT_TRUE(s) << errors.front();
+  ASSERT_EQ(s->events.size(), 1u);
+  EXPECT_EQ(s->events[0].action.name, "Go");
+  EXPECT_TRUE(parse_input_script("\xEF\xBB\xBF" "at 1 press Go\n", "walk.txt", errors)) << "the line form too";
+
+  errors.clear();
+  EXPECT_FALSE(parse_input_script(R"(  [{"at": 1, "press": "Go"}])", "walk.json", errors));
+  EXPECT_EQ(errors, std::vector<std::string>{"walk.json: /: expected {\"events\": [...], \"expect\": [...]}"});
 }
 
 TEST(InputScript, AnEmptyScriptIsFine) {

@@ -84,10 +84,12 @@ InputSystem::InputSystem(World& world) : world_(world) {}
 void InputSystem::add_script(const InputScript& script) {
   const std::size_t first = held_.size();
   for (const InputSection& section : script.sections) held_.push_back({section, {}});
+  std::vector<InputEvent> from_start;
   for (const InputEvent& e : script.events) {
-    if (e.section < 0) queue_at(e.action, e.at, e.clock, e.place);
+    if (e.section < 0) from_start.push_back(e);
     else if (first + e.section < held_.size()) held_[first + e.section].events.push_back(e);
   }
+  queue_all(std::move(from_start));
 }
 
 // The waiting section of this scene starts: its events are timed from this moment, which is
@@ -96,11 +98,28 @@ void InputSystem::scene_loaded(World& world) {
   if (next_held_ >= held_.size() || held_[next_held_].section.scene != world.loaded_scene_index()) return;
   HeldSection& h = held_[next_held_++];
   const double game0 = now(InputClock::Game), real0 = now(InputClock::Real);
-  for (InputEvent& e : h.events) queue_at(std::move(e.action), e.at + (e.clock == InputClock::Game ? game0 : real0), e.clock, e.place);
-  record("scene " + std::to_string(h.section.scene) + " loaded: " + std::to_string(h.events.size()) +
-             " events timed from here",
-         {{"scene", h.section.scene}, {"events", h.events.size()}}, h.section.place);
+  const std::size_t count = h.events.size();
+  for (InputEvent& e : h.events) e.at += e.clock == InputClock::Game ? game0 : real0;
+  queue_all(std::move(h.events));
+  record("scene " + std::to_string(h.section.scene) + " loaded: " + std::to_string(count) + " events timed from here",
+         {{"scene", h.section.scene}, {"events", count}}, h.section.place);
   h.events.clear();
+}
+
+void InputSystem::queue_all(std::vector<InputEvent> events) {
+  // Appended, sorted once and merged behind what is already queued: inserting one by one
+  // costs quadratic time when a long script is not written in time order.
+  std::size_t game_end = game_queue_.size(), real_end = real_queue_.size();
+  for (InputEvent& e : events)
+    (e.clock == InputClock::Game ? game_queue_ : real_queue_).push_back(Pending{std::move(e), next_order_++});
+  auto by_time = [](const Pending& a, const Pending& b) { return a.event.at < b.event.at; };
+  auto merge = [&](std::vector<Pending>& q, std::size_t next, std::size_t old_end) {
+    auto first = q.begin() + static_cast<std::ptrdiff_t>(next), middle = q.begin() + static_cast<std::ptrdiff_t>(old_end);
+    std::stable_sort(middle, q.end(), by_time);
+    std::inplace_merge(first, middle, q.end(), by_time);
+  };
+  merge(game_queue_, game_next_, game_end);
+  merge(real_queue_, real_next_, real_end);
 }
 
 void InputSystem::queue(InputAction action) { queue_at(std::move(action), -kForever); }

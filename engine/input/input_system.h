@@ -120,6 +120,8 @@ class InputSystem final : public EngineSystem {
   }
 
   double now(InputClock clock) const;
+  // Queues events of either clock at once, in time order, behind those queued before.
+  void queue_all(std::vector<InputEvent> events);
   void perform(const InputAction& a, InputClock clock, const std::string& place);
   void hold(Hold h);
   void end_holds();

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/load_context.h"
 #include "engine/core/reflection.h"
@@ -77,12 +78,14 @@ MeshData MeshData::from_json(const json& doc, LoadContext& ctx) {
       m.triangles.reserve(value.size());
       for (std::size_t i = 0; i < value.size(); ++i) {
         auto ti = ctx.at(i);
-        if (!value[i].is_number_integer()) {
-          ctx.error("expected a vertex index, got " + json_type_name(value[i]));
+        auto index = json_int(value[i]);
+        if (!index || *index < 0) {
+          ctx.error(value[i].is_number_integer() ? "index " + json_excerpt(value[i]) + " is not a vertex index"
+                                                 : "expected a vertex index, got " + json_type_name(value[i]));
           m.triangles.push_back(0);
           continue;
         }
-        m.triangles.push_back(value[i].get<int>());
+        m.triangles.push_back(*index);
       }
     } else if (key == "boxes") {
       read_boxes(value, ctx, m.boxes);
@@ -162,12 +165,15 @@ std::shared_ptr<const MeshData> MeshLibrary::find(std::string_view name, std::st
   if (!is_valid_mesh_name(name))
     return fail("mesh '" + std::string(name) + "': not a mesh name (letters, digits, '_', '-', '/' only)");
   std::filesystem::path file = folder_ / (std::string(name) + ".json");
-  std::ifstream in(file);
-  if (!in) return fail(file.string() + ": mesh '" + std::string(name) + "' not found");
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return fail(file.string() + ": /: not valid JSON");
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return fail(file.string() + ": mesh '" + std::string(name) + "' not found");
+  std::string why;
+  auto text = read_content_file(file, why);
+  if (!text) return fail(why);
+  auto doc = parse_content_json(*text, why);
+  if (!doc) return fail(file.string() + ": invalid JSON: " + why);
   LoadContext ctx(file.string());
-  MeshData mesh = MeshData::from_json(doc, ctx);
+  MeshData mesh = MeshData::from_json(*doc, ctx);
   if (!ctx.ok()) return fail(ctx.errors().front());
   auto shared = std::make_shared<const MeshData>(std::move(mesh));
   meshes_.emplace(std::string(name), shared);
@@ -182,6 +188,9 @@ namespace {
                                   (doc.contains("boxes") || (doc.contains("vertices") && doc.contains("triangles")));
                          },
                          [](const json& doc, LoadContext& ctx) { MeshData::from_json(doc, ctx); }});
+  register_asset_kind(asset_kind_id<MeshTag>(), {"mesh", [](const std::filesystem::path& root) {
+                        return json_file_names(root / "meshes");
+                      }});
   return true;
 }();
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/input/input_system.h"
 #include "engine/nav/navigation_system.h"
+#include "engine/physics/mesh_data.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/runtime/traced_store.h"
@@ -21,7 +22,8 @@ namespace bt {
 void install_engine_systems(World& world, const std::filesystem::path& content_root, std::vector<std::string>& errors) {
   // Input first: its step feeds everything after it.
   InputSystem& input = InputSystem::install(world);
-  PhysicsWorld::install(world);
+  // Meshes come from the same content folder as everything else.
+  PhysicsWorld::install(world).meshes() = MeshLibrary(content_root / "meshes");
   // A tap along a world ray presses the first collider it meets.
   input.set_ray_picker([](World& w, Vec3 origin, Vec3 direction) -> SceneObject* {
     auto* physics = w.system<PhysicsWorld>();

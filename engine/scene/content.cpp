@@ -1,8 +1,7 @@
 #include "engine/scene/content.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/content_file.h"
+#include "engine/core/content_kinds.h"
 #include "engine/core/load_context.h"
 #include "engine/core/reflection.h"
 #include "engine/core/tags_and_layers.h"
@@ -10,23 +9,31 @@
 namespace bt {
 
 std::optional<nlohmann::json> read_json_file(const std::filesystem::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file.string() + ": cannot be read";
-    return std::nullopt;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  try {
-    return nlohmann::json::parse(buffer.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    // The library's message already names line and column.
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    error = file.string() + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos));
-    return std::nullopt;
-  }
+  auto text = read_content_file(file, error);
+  if (!text) return std::nullopt;
+  auto doc = parse_content_json(*text, error);
+  if (!doc) error = file.string() + ": invalid JSON: " + error;
+  return doc;
 }
+
+namespace {
+// A path below the content folder, written with '/': plain parts, none of them "." or "..",
+// so that no entry can reach outside the folder.
+bool plain_content_path(std::string_view path) {
+  if (path.empty() || path.size() > 256) return false;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    auto end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    for (char c : part)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == ' ' || c == '.')) return false;
+    start = end + 1;
+  }
+  return true;
+}
+}  // namespace
 
 std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, const std::string& file,
                                                   std::vector<std::string>& errors) {
@@ -37,7 +44,15 @@ std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, con
   } else {
     for (const auto& [key, value] : doc.items()) {
       auto scope = ctx.at(key);
-      if (key == "scenes") FieldCodec<std::vector<std::string>>::read(s.scenes, value, ctx);
+      if (key == "scenes") {
+        FieldCodec<std::vector<std::string>>::read(s.scenes, value, ctx);
+        for (std::size_t i = 0; i < s.scenes.size() && value.is_array(); ++i)
+          if (value[i].is_string() && !plain_content_path(s.scenes[i])) {
+            auto s3 = ctx.at(i);
+            ctx.error("scene path '" + s.scenes[i] +
+                      "' must name a file inside the content folder ('/' between plain names, no '..')");
+          }
+      }
       else if (key == "tags") FieldCodec<std::vector<std::string>>::read(s.tags, value, ctx);
       else if (key == "layers") {
         if (!value.is_object()) {
@@ -120,6 +135,15 @@ std::filesystem::path Content::template_path(std::string_view name) const {
 bool Content::has_template(std::string_view name) const {
   auto p = template_path(name);
   return !p.empty() && std::filesystem::is_regular_file(p);
+}
+
+std::string Content::missing_asset(const void* kind, std::string_view name) const {
+  const AssetKind* k = find_asset_kind(kind);
+  if (!k || !k->names) return {};
+  auto it = asset_names_.find(kind);
+  if (it == asset_names_.end()) it = asset_names_.emplace(kind, k->names(root_)).first;
+  if (!it->second || it->second->contains(name)) return {};
+  return k->name + " '" + std::string(name) + "' points nowhere";
 }
 
 const nlohmann::json* Content::template_document(std::string_view name, std::vector<std::string>& errors) const {

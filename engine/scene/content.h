@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ class Content {
 
   bool has_template(std::string_view name) const;
   std::filesystem::path template_path(std::string_view name) const;
+  // Why an asset named in content points nowhere ("audio clip 'x' points nowhere"); empty when
+  // it is there or its kind is not checked. The names of each kind are read once.
+  std::string missing_asset(const void* kind, std::string_view name) const;
   // The parsed template, cached; null (with errors) when it cannot be read.
   const nlohmann::json* template_document(std::string_view name, std::vector<std::string>& errors) const;
 
@@ -47,6 +51,7 @@ class Content {
   std::filesystem::path root_;
   BuildSettings settings_;
   mutable std::map<std::string, nlohmann::json, std::less<>> templates_;
+  mutable std::map<const void*, std::optional<std::set<std::string, std::less<>>>> asset_names_;
 };
 
 // Reads a JSON file; on failure returns nullopt and one line "file: what is wrong".

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/build_values.h"
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -41,9 +42,9 @@ struct TreeReader {
 
   void read_layer(SceneObject& o, const json& j) {
     if (j.is_number_integer()) {
-      int layer = j.get<int>();
-      if (layer < 0 || layer >= TagsAndLayers::kLayerCount) return ctx.error("layer must be 0 to 31");
-      o.set_layer(layer);
+      auto layer = json_int(j);
+      if (!layer || *layer < 0 || *layer >= TagsAndLayers::kLayerCount) return ctx.error("layer must be 0 to 31");
+      o.set_layer(*layer);
     } else if (j.is_string()) {
       int layer = world.tags_and_layers().name_to_layer(j.get<std::string>());
       if (layer < 0) return ctx.error("unknown layer '" + j.get<std::string>() + "'");
@@ -144,7 +145,10 @@ LoadedTree load_tree_impl(World& world, const Content* content, const json& doc,
                           SceneObject* parent, bool validate_only, bool outside_refs_allowed) {
   LoadContext ctx(file);
   ctx.layers = &world.tags_and_layers();
-  if (content) ctx.template_exists = [content](std::string_view n) { return content->has_template(n); };
+  if (content) {
+    ctx.template_exists = [content](std::string_view n) { return content->has_template(n); };
+    ctx.missing_asset = [content](const void* kind, std::string_view n) { return content->missing_asset(kind, n); };
+  }
   TreeReader reader{world, ctx, {}, {}};
   ctx.resolve_object = [&](std::string_view path) -> SceneObject* {
     if (auto it = reader.by_path.find(path); it != reader.by_path.end()) return it->second;
@@ -183,7 +187,7 @@ LoadedTree load_tree_impl(World& world, const Content* content, const json& doc,
       std::vector<SceneObject*> roots;
       for (SceneObject* o : reader.created)
         if (o->parent() == parent) roots.push_back(o);
-      for (SceneObject* o : roots) world.destroy_immediate(*o);
+      world.destroy_immediate(roots);
     } else {
       for (SceneObject* o : reader.created)
         if (o->parent() == parent) result.roots.push_back(o);
@@ -323,8 +327,20 @@ std::vector<std::string> validate_file(const Content* content, const std::filesy
   if (!doc) return {error};
   std::vector<std::string> errors;
   if (doc->is_object() && doc->contains("scenes")) {
-    parse_build_settings(*doc, file.string(), errors);
-    return errors;
+    auto settings = parse_build_settings(*doc, file.string(), errors);
+    if (!settings) return errors;
+    // Scene paths are relative to the folder of the build settings, which is the content root.
+    LoadContext ctx(file.string());
+    auto scenes = ctx.at("scenes");
+    // Tools and tests may open a folder of templates alone; a game needs a scene to start.
+    if (settings->scenes.empty()) ctx.error("a build needs at least one scene");
+    for (std::size_t i = 0; i < settings->scenes.size(); ++i) {
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(file.parent_path() / settings->scenes[i], ec)) continue;
+      auto at = ctx.at(i);
+      ctx.error("no scene file '" + settings->scenes[i] + "' in the content folder");
+    }
+    return ctx.errors();
   }
   if (doc->is_object() && doc->contains("objects")) {
     World scratch;

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 
+#include "engine/core/content_kinds.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/scene/content.h"
@@ -12,6 +14,21 @@ namespace bt {
 namespace {
 
 enum class Mode { Enable = 0, Disable = 1 };
+
+struct ProbeSoundTag;
+using ProbeSound = Asset<ProbeSoundTag>;
+// Probe sounds are the lines of "probe_sounds.txt" in the content folder, when it is there.
+[[maybe_unused]] const bool kProbeSoundsRegistered = [] {
+  register_asset_kind(asset_kind_id<ProbeSoundTag>(),
+                      {"probe sound", [](const std::filesystem::path& root) -> std::optional<std::set<std::string, std::less<>>> {
+                         std::ifstream in(root / "probe_sounds.txt");
+                         if (!in) return std::nullopt;
+                         std::set<std::string, std::less<>> names;
+                         for (std::string line; std::getline(in, line);) names.insert(line);
+                         return names;
+                       }});
+  return true;
+}();
 
 struct Options {
   BT_RECORD(Options)
@@ -36,6 +53,7 @@ class Probe : public Component {
   std::vector<Ref<SceneObject>> list;
   std::vector<Options> options;
   TemplateRef spawn;
+  ProbeSound sound;
   EventList on_hit;
   bool saw_target_in_awake = false;
   int hits = 0;
@@ -63,6 +81,7 @@ void Probe::reflect(ClassBuilder<Probe>& c) {
       .field("list", &Probe::list)
       .field("options", &Probe::options)
       .field("spawn", &Probe::spawn)
+      .field("sound", &Probe::sound)
       .field("on_hit", &Probe::on_hit)
       .method("Hit", &Probe::Hit);
 }
@@ -88,6 +107,7 @@ class SceneLoaderTest : public ::testing::Test {
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(root / "templates");
     write("build_settings.json", R"({"scenes": ["s.json"], "tags": ["Player"], "layers": {"26": "Track"}})");
+    write("probe_sounds.txt", "horn\nbell\n");
     write("templates/Thing.json", R"({"template": "Thing", "objects": [{"name": "Thing",
       "components": [{"type": "Probe", "fields": {"target": "Thing/Part"}}],
       "children": [{"name": "Part"}]}]})");
@@ -172,6 +192,27 @@ TEST_F(SceneLoaderTest, EachFaultIsOneLineWithFileAndPointer) {
        "/objects/0/components/0/fields/spawn: template 'Ghost' points nowhere"},
       {R"({"objects": [{"name": "A", "tag": "Plaeyr"}]})", "/objects/0/tag: unknown tag 'Plaeyr'"},
       {R"({"objects": [{"name": "A", "layer": "Tracks"}]})", "/objects/0/layer: unknown layer 'Tracks'"},
+      // Numbers beyond their field's range, which would otherwise wrap or turn infinite.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 4294967296}}]}]})",
+       "/objects/0/components/0/fields/count: expected an int from -2147483648 to 2147483647, got 4294967296"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": 4294967297}}]}]})",
+       "/objects/0/components/0/fields/mode: 4294967297 is not one of Enable (0), Disable (1)"},
+      {R"({"objects": [{"name": "A", "layer": 4294967299}]})", "/objects/0/layer: layer must be 0 to 31"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"speed": 1e39}}]}]})",
+       "/objects/0/components/0/fields/speed: number beyond a float's range, got 1e+39 (\"Infinity\" is written so)"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"offset": [0, -1e39, 0]}}]}]})",
+       "/objects/0/components/0/fields/offset/1: number beyond a float's range, got -1e+39"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"on_hit":
+         [{"target": "A", "component": "Probe", "method": "Hit", "argument": 4294967296}]}}]}]})",
+       "/objects/0/components/0/fields/on_hit/0/argument: number out of range, got 4294967296"},
+      // Repeated keys, and numbers beyond a double, are faults of the JSON itself.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": 1, "count": 2}}]}]})",
+       "invalid JSON: duplicate key 'count' at /objects/0/components/0/fields/count"},
+      {R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})",
+       "invalid JSON: parse error at line 1, column 41: number overflow parsing '1e400'"},
+      // Asset names point somewhere, when their kind can be looked up.
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"sound": "ghost"}}]}]})",
+       "/objects/0/components/0/fields/sound: probe sound 'ghost' points nowhere"},
   };
   for (const auto& c : cases) {
     auto errors = errors_of(c.doc);
@@ -211,6 +252,32 @@ TEST_F(SceneLoaderTest, TreesWithChildrenThatAreOnlyCheckedOrFaultyLeaveNothing)
   load_tree(world, content.get(), json::parse(cases[1].doc), "s.json", &holder);
   EXPECT_TRUE(holder.children().empty()) << "a faulty tree under a parent leaves the parent alone and empty";
   EXPECT_EQ(world.objects().size(), 1u);
+}
+
+TEST_F(SceneLoaderTest, KnownAssetsLoadAndUncheckableKindsPass) {
+  EXPECT_TRUE(errors_of(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"sound": "bell"}}]}]})")
+                  .empty());
+  std::filesystem::remove(root / "probe_sounds.txt");
+  std::vector<std::string> open_errors;
+  auto fresh = Content::open(root, open_errors);
+  write("bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"sound": "any"}}]}]})");
+  EXPECT_TRUE(validate_file(fresh.get(), root / "bad.json").empty()) << "a folder without the kind's list checks nothing";
+}
+
+TEST_F(SceneLoaderTest, DeepChainsOfChildrenAreOneFaultNotACrash) {
+  auto chain = [](int depth) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < depth; ++i) s += R"({"name": "L", "children": [)";
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s + "]}";
+  };
+  auto errors = errors_of(chain(50000));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("bad.json: invalid JSON: nested deeper than 128 levels at /objects/0/children/0/"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_LT(errors[0].size(), 400u);
+  EXPECT_TRUE(errors_of(chain(60)).empty()) << "sixty levels are fine";
 }
 
 TEST_F(SceneLoaderTest, InvalidJsonNamesLineAndColumn) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
 #include "engine/core/load_context.h"
 
@@ -50,7 +51,7 @@ std::optional<double> read_seconds(const json& j, LoadContext& ctx) {
   }
   double s = j.get<double>();
   if (!std::isfinite(s) || s < 0) {
-    ctx.error("expected a number of seconds >= 0, got " + j.dump());
+    ctx.error("expected a number of seconds >= 0, got " + json_excerpt(j));
     return std::nullopt;
   }
   return s;
@@ -220,24 +221,15 @@ std::optional<AdFillModel> AdFillModel::from_json(const json& doc, LoadContext& 
 }
 
 std::optional<AdFillModel> AdFillModel::load(const std::filesystem::path& file, std::vector<std::string>& errors) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    errors.push_back(file.string() + ": cannot be read");
-    return std::nullopt;
-  }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  json doc;
-  try {
-    doc = json::parse(buffer.str());
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    auto pos = what.find("parse error");
-    errors.push_back(file.string() + ": invalid JSON: " + (pos == std::string::npos ? what : what.substr(pos)));
+  std::string error;
+  auto text = read_content_file(file, error);
+  auto doc = text ? parse_content_json(*text, error) : std::nullopt;
+  if (!doc) {
+    errors.push_back(text ? file.string() + ": invalid JSON: " + error : error);
     return std::nullopt;
   }
   LoadContext ctx(file.string());
-  auto model = from_json(doc, ctx);
+  auto model = from_json(*doc, ctx);
   errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());
   return model;
 }
