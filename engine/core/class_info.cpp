@@ -1,6 +1,34 @@
 #include "engine/core/class_info.h"
 
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace bt {
+
+namespace detail {
+
+std::string cpp_type_name(const std::type_info& type) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && name ? name : type.name();
+  std::free(name);
+  return out;
+}
+
+std::string unlisted_member_name(const std::type_info& type, const void* member, std::size_t size) {
+  std::string bytes;
+  const auto* p = static_cast<const unsigned char*>(member);
+  for (std::size_t i = 0; i < size; ++i) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", p[i]);
+    bytes += hex;
+  }
+  return "<" + cpp_type_name(type) + " " + bytes + ">";
+}
+
+}  // namespace detail
 
 const FieldInfo* RecordInfo::find_field(std::string_view n) const {
   for (const RecordInfo* r = this; r; r = r->base)
@@ -47,7 +75,15 @@ ClassRegistry& ClassRegistry::instance() {
   return registry;
 }
 
-void ClassRegistry::add(const ClassInfo& info) { classes_.push_back(&info); }
+bool ClassRegistry::add(const ClassInfo& info) {
+  if (const ClassInfo* holder = find(info.name)) {
+    faults_.push_back("component name '" + info.name + "' is registered by both " + holder->cpp_name + " and " +
+                      info.cpp_name);
+    return false;
+  }
+  classes_.push_back(&info);
+  return true;
+}
 
 const ClassInfo* ClassRegistry::find(std::string_view name) const {
   for (const ClassInfo* c : classes_)

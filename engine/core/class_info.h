@@ -19,10 +19,12 @@
 // The builder (reflection.h) takes member pointers, so the compiler checks every entry; the
 // text names are kept so that every error can say what it did not find.
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -61,6 +63,7 @@ struct MethodInfo {
   // Calls the method. `lenient` ignores an argument given to a method without a parameter,
   // as named messages do.
   std::function<CallResult(Component&, const Value&, bool lenient)> call;
+  std::any member;  // the member pointer, so that code naming the member finds this entry
 };
 
 struct RoutineInfo {
@@ -68,9 +71,11 @@ struct RoutineInfo {
   std::string parameter;
   // Creates the routine object, or says why the argument does not fit.
   std::function<std::variant<Routine, std::string>(Component&, const Value&)> create;
+  std::any member;
 };
 
 struct ClassInfo : RecordInfo {
+  std::string cpp_name;  // the C++ class, namespaces included: "game::Drive_Wheel"
   const ClassInfo* base_class = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
@@ -80,18 +85,46 @@ struct ClassInfo : RecordInfo {
   const RoutineInfo* find_routine(std::string_view name) const;  // walks the bases
   bool is_a(const ClassInfo& other) const;
   bool is_a(std::string_view class_name) const;
+
+  // The entry whose member pointer is `member`, in this class or a base; null when the member
+  // is not in the table.
+  template <class M>
+  const RoutineInfo* find_routine_by_member(M member) const { return find_by_member(&ClassInfo::routines, member); }
+  template <class M>
+  const MethodInfo* find_method_by_member(M member) const { return find_by_member(&ClassInfo::methods, member); }
+
+ private:
+  template <class Entry, class M>
+  const Entry* find_by_member(std::vector<Entry> ClassInfo::*table, M member) const {
+    for (const ClassInfo* c = this; c; c = c->base_class)
+      for (const Entry& e : c->*table)
+        if (const M* m = std::any_cast<M>(&e.member); m && *m == member) return &e;
+    return nullptr;
+  }
 };
 
+// Every reflected class by its content name. Two classes under one name are refused: the
+// first keeps the name and the clash is kept as a fault, which start-up (the runtime, the
+// command's validate) reports before anything runs.
 class ClassRegistry {
  public:
   static ClassRegistry& instance();
-  void add(const ClassInfo& info);
+  // False (and a fault naming both C++ classes) when another class holds the name.
+  bool add(const ClassInfo& info);
   const ClassInfo* find(std::string_view name) const;
   const std::vector<const ClassInfo*>& all() const { return classes_; }
+  const std::vector<std::string>& faults() const { return faults_; }
 
  private:
   std::vector<const ClassInfo*> classes_;
+  std::vector<std::string> faults_;
 };
+
+namespace detail {
+std::string cpp_type_name(const std::type_info& type);  // demangled: "game::Drive_Wheel"
+// How a member pointer missing from every table is named: its type and its bytes.
+std::string unlisted_member_name(const std::type_info& type, const void* member, std::size_t size);
+}  // namespace detail
 
 template <class T>
 class ClassBuilder;

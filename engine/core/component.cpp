@@ -11,17 +11,21 @@ void Component::set_enabled(bool enabled) {
   world().component_enabled_changed(*this, enabled);
 }
 
+void Component::report_fault(const std::string& what) const {
+  world().trace().record("fault", object().name() + " (" + class_info().name + "): " + what,
+                         {{"object", object().path()}, {"component", class_info().name}});
+}
+
 RoutineHandle Component::start_routine(std::string_view name, const Value& arg, std::string* error) {
+  auto fail = [&](std::string why) {
+    report_fault(why);
+    if (error) *error = std::move(why);
+    return RoutineHandle();
+  };
   const RoutineInfo* info = class_info().find_routine(name);
-  if (!info) {
-    if (error) *error = class_info().name + " has no routine " + std::string(name);
-    return {};
-  }
+  if (!info) return fail(class_info().name + " has no routine " + std::string(name));
   auto made = info->create(*this, arg);
-  if (auto* why = std::get_if<std::string>(&made)) {
-    if (error) *error = *why;
-    return {};
-  }
+  if (auto* why = std::get_if<std::string>(&made)) return fail(*why);
   return start_routine(std::move(std::get<Routine>(made)), std::string(name));
 }
 
@@ -31,14 +35,29 @@ RoutineHandle Component::start_routine(Routine routine, std::string name) {
   return world().scheduler().start(*this, std::move(routine), std::move(name));
 }
 
-void Component::stop_routine(std::string_view name) { world().scheduler().stop(*this, name); }
+void Component::stop_routine(std::string_view name) {
+  if (!class_info().find_routine(name) && !world().scheduler().has_routine(*this, name))
+    report_fault(class_info().name + " has no routine " + std::string(name) + " to stop");
+  world().scheduler().stop(*this, name);
+}
+void Component::stop_routines_named(const std::string& name) { world().scheduler().stop(*this, name); }
 void Component::stop_routine(const RoutineHandle& handle) { world().scheduler().stop(handle); }
 void Component::stop_all_routines() { world().scheduler().stop_all(*this); }
 
-void Component::invoke(std::string_view method, float delay) {
-  world().scheduler().invoke(*this, std::string(method), delay, 0);
+namespace {
+// Why a delayed call of `method` cannot work, or empty when it can.
+std::string delayed_call_fault(const ClassInfo& cls, std::string_view method) {
+  const MethodInfo* m = cls.find_method(method);
+  if (!m) return cls.name + " has no method " + std::string(method);
+  if (!m->parameter.empty()) return std::string(method) + " takes " + m->parameter + "; a delayed call passes none";
+  return {};
 }
+}  // namespace
+
+void Component::invoke(std::string_view method, float delay) { invoke_repeating(method, delay, 0); }
 void Component::invoke_repeating(std::string_view method, float delay, float rate) {
+  // Scheduled all the same, so that is_invoking and cancelling behave as the caller expects.
+  if (std::string why = delayed_call_fault(class_info(), method); !why.empty()) report_fault(why);
   world().scheduler().invoke(*this, std::string(method), delay, rate);
 }
 void Component::cancel_invoke(std::string_view method) { world().scheduler().cancel_invoke(*this, method); }

@@ -2,10 +2,15 @@
 // The base of every behaviour attached to a scene object. The World calls the hooks at the
 // fixed moments of the frame loop (see world.h); a component overrides the ones it needs.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "engine/core/class_info.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -59,22 +64,67 @@ class Component : public Lifetime {
   virtual void on_destroy() {}
 
   // --- Timed routines -----------------------------------------------------------------
-  // Starts a routine registered under `name` with at most one argument. It runs at once up to
-  // its first wait. An unknown name or an argument that does not fit is reported in the
-  // result's error and nothing starts.
+  // Code names its routines through the member, so the compiler checks the routine and its
+  // arguments:
+  //   start_routine(&UIController::StartingShashka);
+  //   start_routine(&GameManager::LevelComplete, 1);
+  //   stop_routine(&UIController::StartingShashka);
+  // The routine runs under the name the class's table gives it, so that stopping by name (from
+  // content) and by member meet. A member the table lacks runs under a name of its own.
+  template <class C, class... P, class... A>
+    requires std::is_base_of_v<Component, C> && std::is_invocable_r_v<Routine, Routine (C::*)(P...), C&, A...>
+  RoutineHandle start_routine(Routine (C::*routine)(P...), A&&... args);
+  template <class C, class... P>
+    requires std::is_base_of_v<Component, C>
+  void stop_routine(Routine (C::*routine)(P...)) {
+    stop_routines_named(routine_name(routine));
+  }
+
+  // By name, for content: a routine registered under `name` with at most one argument. It
+  // runs at once up to its first wait. An unknown name or an argument that does not fit
+  // starts nothing, goes to the trace as a fault and, when asked, to `error`.
   RoutineHandle start_routine(std::string_view name, const Value& arg = {}, std::string* error = nullptr);
   // Starts a routine object directly (not stoppable by name unless given one).
   RoutineHandle start_routine(Routine routine, std::string name = {});
-  void stop_routine(std::string_view name);  // every routine of that name on this component
+  // Every routine of that name on this component. A name that is neither in the class's table
+  // nor running here is a fault (trace).
+  void stop_routine(std::string_view name);
   void stop_routine(const RoutineHandle& handle);
   void stop_all_routines();
 
   // --- Delayed calls, counted in game time --------------------------------------------
+  // Through the member (a method of the class's table without parameters):
+  //   invoke(&GameManager::StopRollingSound, 1);
+  template <class C, class R>
+    requires std::is_base_of_v<Component, C>
+  void invoke(R (C::*method)(), float delay) {
+    if (auto name = method_name(method)) invoke(*name, delay);
+  }
+  template <class C, class R>
+    requires std::is_base_of_v<Component, C>
+  void invoke_repeating(R (C::*method)(), float delay, float rate) {
+    if (auto name = method_name(method)) invoke_repeating(*name, delay, rate);
+  }
+  template <class C, class R>
+    requires std::is_base_of_v<Component, C>
+  void cancel_invoke(R (C::*method)()) {
+    if (auto name = method_name(method, false)) cancel_invoke(*name);
+  }
+  template <class C, class R>
+    requires std::is_base_of_v<Component, C>
+  bool is_invoking(R (C::*method)()) const {
+    auto name = method_name(method, false);
+    return name && is_invoking(*name);
+  }
+  // By name. A method that the class lacks, or that needs an argument, is a fault (trace).
   void invoke(std::string_view method, float delay);
   void invoke_repeating(std::string_view method, float delay, float rate);
   void cancel_invoke(std::string_view method);
   void cancel_invoke();
   bool is_invoking(std::string_view method) const;
+
+  // Records a fault of a call by name in the trace ("fault"), naming this object and class.
+  void report_fault(const std::string& what) const;
 
   // --- Calls by name --------------------------------------------------------------------
   CallResult call(std::string_view method, const Value& arg = {});
@@ -92,6 +142,23 @@ class Component : public Lifetime {
  private:
   friend class World;
   friend class SceneObject;
+  template <class M>
+  std::string routine_name(M member) const {
+    if (const RoutineInfo* r = class_info().find_routine_by_member(member)) return r->name;
+    return detail::unlisted_member_name(typeid(M), &member, sizeof member);
+  }
+  // Scheduling a member the table lacks is reported; asking about one or cancelling it is not
+  // (it can never have been scheduled).
+  template <class M>
+  std::optional<std::string> method_name(M member, bool report = true) const {
+    if (const MethodInfo* m = class_info().find_method_by_member(member)) return m->name;
+    if (report)
+        report_fault("a delayed call needs " + detail::unlisted_member_name(typeid(M), &member, sizeof member) +
+                   " in the class's table");
+    return std::nullopt;
+  }
+  void stop_routines_named(const std::string& name);
+
   SceneObject* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -100,6 +167,18 @@ class Component : public Lifetime {
   bool destroy_pending_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran without a matching on_disable
 };
+
+template <class C, class... P, class... A>
+  requires std::is_base_of_v<Component, C> && std::is_invocable_r_v<Routine, Routine (C::*)(P...), C&, A...>
+RoutineHandle Component::start_routine(Routine (C::*routine)(P...), A&&... args) {
+  C* self = dynamic_cast<C*>(this);
+  if (!self) {
+    report_fault(detail::unlisted_member_name(typeid(routine), &routine, sizeof routine) + " started on a " +
+                 class_info().name);
+    return {};
+  }
+  return start_routine((self->*routine)(std::forward<A>(args)...), routine_name(routine));
+}
 
 }  // namespace bt
 

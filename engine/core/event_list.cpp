@@ -3,6 +3,7 @@
 #include "engine/core/class_info.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/world.h"
 
 namespace bt {
 
@@ -25,7 +26,9 @@ void invoke_entry(const EventEntry& e, std::optional<float> passed) {
   SceneObject* target = e.target.get();
   if (!target || target->destroy_pending()) return;
   if (e.component == "SceneObject") {
-    call_scene_object_method(*target, e.method, e.argument);
+    if (CallResult r = call_scene_object_method(*target, e.method, e.argument); !r)
+      target->world().trace().record("fault", target->name() + " (SceneObject): " + r.error,
+                                     {{"object", target->path()}, {"component", "SceneObject"}});
     return;
   }
   Component* c = target->get_component(e.component);
@@ -34,8 +37,15 @@ void invoke_entry(const EventEntry& e, std::optional<float> passed) {
   auto argument_for = [&](const std::string& parameter) {
     return passed && parameter == "float" && is_empty(e.argument) ? Value(*passed) : e.argument;
   };
-  if (const MethodInfo* m = cls.find_method(e.method)) m->call(*c, argument_for(m->parameter), false);
-  else if (const RoutineInfo* r = cls.find_routine(e.method)) c->start_routine(e.method, argument_for(r->parameter));
+  // Loading checked the entry against the class; what still fails here is reported, not
+  // dropped (start_routine reports its own faults).
+  if (const MethodInfo* m = cls.find_method(e.method)) {
+    if (CallResult r = m->call(*c, argument_for(m->parameter), false); !r) c->report_fault(r.error);
+  } else if (const RoutineInfo* r = cls.find_routine(e.method)) {
+    c->start_routine(e.method, argument_for(r->parameter));
+  } else {
+    c->report_fault(cls.name + " has no method " + e.method);
+  }
 }
 
 void EventList::invoke() const {

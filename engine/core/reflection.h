@@ -13,6 +13,7 @@
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "engine/core/assets.h"
@@ -381,6 +382,7 @@ class ClassBuilder : public RecordBuilder<T> {
   void add_method(std::string name, R (T::*fn)(A...)) {
     MethodInfo m;
     m.name = name;
+    m.member = fn;
     if constexpr (sizeof...(A) == 1) m.parameter = (parameter_name<A>(), ...);
     m.call = [fn, name](Component& c, const Value& arg, bool lenient) -> CallResult {
       T& self = static_cast<T&>(c);
@@ -405,6 +407,7 @@ class ClassBuilder : public RecordBuilder<T> {
   void add_routine(std::string name, Routine (T::*fn)(A...)) {
     RoutineInfo r;
     r.name = name;
+    r.member = fn;
     if constexpr (sizeof...(A) == 1) r.parameter = (parameter_name<A>(), ...);
     r.create = [fn, name](Component& c, const Value& arg) -> std::variant<Routine, std::string> {
       T& self = static_cast<T&>(c);
@@ -425,9 +428,10 @@ class ClassBuilder : public RecordBuilder<T> {
 
 namespace detail {
 template <class T>
-const ClassInfo& register_class(const char* name) {
+const ClassInfo& register_class(const char* name, ClassRegistry& registry = ClassRegistry::instance()) {
   auto* info = new ClassInfo();  // lives for the whole run, like the class itself
   info->name = name;
+  info->cpp_name = cpp_type_name(typeid(T));
   if constexpr (!std::is_same_v<typename T::bt_base_type, Component>) {
     info->base_class = &T::bt_base_type::static_class();
     info->base = info->base_class;
@@ -435,7 +439,7 @@ const ClassInfo& register_class(const char* name) {
   if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
   ClassBuilder<T> builder(*info);
   T::reflect(builder);
-  ClassRegistry::instance().add(*info);
+  registry.add(*info);
   return *info;
 }
 

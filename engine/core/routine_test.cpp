@@ -1,6 +1,8 @@
 // Timed routines, delayed calls, named messages and event lists.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
@@ -41,8 +43,16 @@ class Worker : public Component {
       ++value;
     }
   }
+  // Not in the table: code may still start it through the member.
+  Routine Unlisted() {
+    for (;;) {
+      co_await next_frame();
+      ++value;
+    }
+  }
   void Ping() { ++pings; }
   void SetValue(int v) { value = v; }
+  void NotListed() { ++pings; }
 };
 BT_REGISTER_COMPONENT(Worker)
 void Worker::reflect(ClassBuilder<Worker>& c) {
@@ -157,6 +167,99 @@ TEST_F(RoutineTest, DelayedCallsCountGameTimeAndSurviveDisabling) {
   EXPECT_TRUE(w.is_invoking("SetValue"));
   w.cancel_invoke();
   EXPECT_FALSE(w.is_invoking("SetValue"));
+}
+
+TEST_F(RoutineTest, StartedAndStoppedThroughTheMemberUnderTheTablesName) {
+  RoutineHandle h = w.start_routine(&Worker::Count, 3);
+  ASSERT_TRUE(h.valid());
+  EXPECT_EQ(h.state()->name, "Count") << "content can stop it by name";
+  w.start_routine("Count", 3);
+  w.stop_routine(&Worker::Count);
+  frames(30);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"tick0", "tick0"})) << "the member stops the one started by name too";
+
+  w.start_routine(&Worker::Count, 3);
+  w.stop_routine("Count");
+  frames(30);
+  EXPECT_EQ(w.log.size(), 3u);
+
+  w.start_routine(&Worker::Unlisted);
+  w.start_routine(&Worker::StepWaiter);
+  frames(2);
+  w.stop_routine(&Worker::Unlisted);
+  int after_stop = w.value;
+  frames(2);
+  EXPECT_EQ(w.value, after_stop + 10) << "only the unlisted routine stopped; 5 physics steps a frame go on";
+  EXPECT_EQ(world.trace().count("fault"), 0);
+}
+
+TEST_F(RoutineTest, DelayedCallsThroughTheMember) {
+  w.invoke(&Worker::Ping, 0.5f);
+  EXPECT_TRUE(w.is_invoking(&Worker::Ping));
+  EXPECT_TRUE(w.is_invoking("Ping")) << "the same call as by name";
+  frames(5);
+  EXPECT_EQ(w.pings, 1);
+  w.invoke_repeating(&Worker::Ping, 0.1f, 0.1f);
+  frames(3);
+  w.cancel_invoke(&Worker::Ping);
+  frames(5);
+  EXPECT_EQ(w.pings, 4);
+  EXPECT_EQ(world.trace().count("fault"), 0);
+
+  w.invoke(&Worker::NotListed, 0.1f);
+  EXPECT_FALSE(w.is_invoking(&Worker::NotListed));
+  frames(2);
+  EXPECT_EQ(w.pings, 4);
+  EXPECT_EQ(world.trace().count("fault", "a delayed call needs"), 1) << "a method the table lacks is reported";
+}
+
+TEST_F(RoutineTest, WrongNamesAreFaultsInTheTrace) {
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+    const char* fault;  // null: no fault
+  } cases[] = {
+      {"unknown routine", [&] { w.start_routine("Nope"); }, "Worker (Worker): Worker has no routine Nope"},
+      {"argument that does not fit", [&] { w.start_routine("Count", true); }, "Count takes int, got bool true"},
+      {"stopping an unknown routine", [&] { w.stop_routine("Nope"); }, "Worker has no routine Nope to stop"},
+      {"stopping a listed routine that is not running", [&] { w.stop_routine("Count"); }, nullptr},
+      {"stopping a routine started under a name of its own",
+       [&] {
+         w.start_routine(w.Count(1), "Custom");
+         w.stop_routine("Custom");
+       },
+       nullptr},
+      {"delayed call of an unknown method", [&] { w.invoke("Pong", 1); }, "Worker has no method Pong"},
+      {"delayed call of a method with a parameter", [&] { w.invoke_repeating("SetValue", 1, 1); },
+       "SetValue takes int; a delayed call passes none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.trace().clear();
+    c.act();
+    auto faults = world.trace().of_kind("fault");
+    if (!c.fault) {
+      EXPECT_TRUE(faults.empty());
+      continue;
+    }
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_NE(faults[0]->text.find(c.fault), std::string::npos) << faults[0]->text;
+    EXPECT_EQ(faults[0]->data["object"], "Worker");
+  }
+}
+
+TEST_F(RoutineTest, EventEntriesThatStopFittingAreFaultsNotSilence) {
+  auto& other = world.create_object("Other");
+  EventList list;
+  // Loading checks entries; code can still build one that does not fit.
+  list.entries.push_back({Ref<SceneObject>(obj), "Worker", "SetValue", std::string("nine")});
+  list.entries.push_back({Ref<SceneObject>(obj), "Worker", "Count", 1.5f});
+  list.entries.push_back({Ref<SceneObject>(other), "SceneObject", "SetActive", 1});
+  list.invoke();
+  EXPECT_EQ(world.trace().count("fault"), 3);
+  EXPECT_EQ(world.trace().count("fault", "SetValue takes int, got string \"nine\""), 1);
+  EXPECT_EQ(world.trace().count("fault", "Other (SceneObject): SetActive takes bool"), 1);
+  EXPECT_TRUE(other.active_self());
 }
 
 TEST_F(RoutineTest, DelayedCallsDieWithTheirComponent) {

@@ -132,6 +132,11 @@ void Scheduler::stop_all(Component& owner) {
   }
 }
 
+bool Scheduler::has_routine(const Component& owner, std::string_view name) const {
+  return std::any_of(routines_.begin(), routines_.end(),
+                     [&](const auto& s) { return s->owner == &owner && !s->done && s->name == name; });
+}
+
 int Scheduler::running_count() const {
   return static_cast<int>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->done; }));
 }

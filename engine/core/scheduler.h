@@ -25,6 +25,8 @@ class Scheduler {
   void stop(const RoutineHandle& handle);
   void stop_all(Component& owner);
   int running_count() const;
+  // Whether a routine of that name runs (or waits) on owner.
+  bool has_routine(const Component& owner, std::string_view name) const;
   void clear();  // drops every routine and call without running them
 
   // Step 7 of the frame: routines whose frame, timed or condition waits are over.

@@ -94,6 +94,12 @@ std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, con
 }
 
 std::shared_ptr<Content> Content::open(const std::filesystem::path& root, std::vector<std::string>& errors) {
+  // A content name that two classes claim makes every file naming it ambiguous: refuse to start.
+  const auto& clashes = ClassRegistry::instance().faults();
+  if (!clashes.empty()) {
+    errors.insert(errors.end(), clashes.begin(), clashes.end());
+    return nullptr;
+  }
   auto file = root / "build_settings.json";
   std::string error;
   auto doc = read_json_file(file, error);

@@ -59,6 +59,7 @@ class Probe : public Component {
   int hits = 0;
   void awake() override { saw_target_in_awake = static_cast<bool>(target); }
   void Hit(int n) { hits += n; }
+  Routine Flash(float seconds) { co_await wait_seconds(seconds); }
 };
 BT_REGISTER_COMPONENT(Probe)
 }  // namespace
@@ -83,7 +84,8 @@ void Probe::reflect(ClassBuilder<Probe>& c) {
       .field("spawn", &Probe::spawn)
       .field("sound", &Probe::sound)
       .field("on_hit", &Probe::on_hit)
-      .method("Hit", &Probe::Hit);
+      .method("Hit", &Probe::Hit)
+      .method("Flash", &Probe::Flash);
 }
 
 const char* kScene = R"({
@@ -186,6 +188,9 @@ TEST_F(SceneLoaderTest, EachFaultIsOneLineWithFileAndPointer) {
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"on_hit":
          [{"target": "A", "component": "Probe", "method": "Hit", "argument": "x"}]}}]}]})",
        "/objects/0/components/0/fields/on_hit/0: Hit takes int, got string \"x\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"on_hit":
+         [{"target": "A", "component": "Probe", "method": "Flash", "argument": true}]}}]}]})",
+       "/objects/0/components/0/fields/on_hit/0: Flash takes float, got bool true"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mode": "Sideways"}}]}]})",
        "/objects/0/components/0/fields/mode: 'Sideways' is not one of Enable (0), Disable (1)"},
       {R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"spawn": "Ghost"}}]}]})",

@@ -240,7 +240,7 @@ void GameManager::EnemyKilled() {
 }
 
 void GameManager::CheckObjectives() {
-  if (allKilledComplete && enemiesDefeated == levelEnemies) start_routine("LevelComplete", 1);
+  if (allKilledComplete && enemiesDefeated == levelEnemies) start_routine(&GameManager::LevelComplete, 1);
 }
 
 void GameManager::UseItem() {
@@ -266,8 +266,8 @@ bt::Routine GameManager::LevelFailed(int delay) {
   if (uicontroller) uicontroller->LevelFailed();
 }
 
-void GameManager::LevelComplete_Direct(int delay) { start_routine("LevelComplete", delay); }
-void GameManager::LevelFailed_Direct(int delay) { start_routine("LevelFailed", delay); }
+void GameManager::LevelComplete_Direct(int delay) { start_routine(&GameManager::LevelComplete, delay); }
+void GameManager::LevelFailed_Direct(int delay) { start_routine(&GameManager::LevelFailed, delay); }
 
 void GameManager::PauseGame(int val) {
   if (!player) return;

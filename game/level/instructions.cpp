@@ -41,7 +41,7 @@ void AutoType::reflect(bt::ClassBuilder<AutoType>& c) {
 
 void AutoType::on_enable() {
   set_text(get_component<bt::Text>(), "");
-  start_routine("PlayText");
+  start_routine(&AutoType::PlayText);
 }
 
 bt::Routine AutoType::PlayText() {
@@ -87,9 +87,9 @@ void In_Game_Instructions::update() {
 void In_Game_Instructions::Btn_Next() {
   if (CurrentIndex < static_cast<int>(Story.size())) {
     // A page still typing is abandoned for the next one.
-    stop_routine("PlayText");
+    stop_routine(&In_Game_Instructions::PlayText);
     set_text(txt.get(), "");
-    start_routine("PlayText");
+    start_routine(&In_Game_Instructions::PlayText);
     return;
   }
   for (auto& o : ObjectToActivate)
@@ -147,9 +147,9 @@ void TriggerActionScript_Old::UpdatePointText() {
     break;
   }
   if (typer) {
-    typer->stop_routine("PlayText");
+    typer->stop_routine(&AutoType::PlayText);
     typer->story = PointText[static_cast<std::size_t>(storyIndex)];
-    typer->start_routine("PlayText");
+    typer->start_routine(&AutoType::PlayText);
   }
   ++storyIndex;
   if (storyIndex >= static_cast<int>(PointText.size()))
@@ -243,7 +243,7 @@ void TrainingButtonManager::reflect(bt::ClassBuilder<TrainingButtonManager>& c) 
 }
 
 void TrainingButtonManager::WaitForSecondCustom(bt::Ref<bt::SceneObject> object) {
-  start_routine("OpenThis", bt::Value(object));
+  start_routine(&TrainingButtonManager::OpenThis, object);
 }
 
 bt::Routine TrainingButtonManager::OpenThis(bt::Ref<bt::SceneObject> target) {

@@ -108,7 +108,7 @@ void UIController::start() {
   world().store().set_int(progress::kGPToLS, 0);
   gm = GameManager::find(world());
   shared(world()).isSteering = true;
-  start_routine("StartingShashka");
+  start_routine(&UIController::StartingShashka);
   if (auto* ui = world().system<bt::UiSystem>()) ui->set_cursor_visible(true);
 }
 
@@ -148,7 +148,7 @@ void UIController::PauseGame() {
   play_click();
   set_active(PausePanel.get(), true);
   ads::show_interstitial(world(), ads::kPause);
-  start_routine("CallConsoliAd", ads::kPause);
+  start_routine(&UIController::CallConsoliAd, ads::kPause);
 }
 
 void UIController::ResumeGame() {
@@ -181,8 +181,8 @@ void UIController::LevelFailed() {
 void UIController::LoadNextLevel() {
   play_click();
   TrainCollision::shared(world()).oneTime = false;
-  if (world().loaded_scene_index() == 10) start_routine("GameFinishLoading");
-  else start_routine("Loading");
+  if (world().loaded_scene_index() == 10) start_routine(&UIController::GameFinishLoading);
+  else start_routine(&UIController::Loading);
   analytics::send_level_progression(world(), "Next");
 }
 

@@ -94,7 +94,7 @@ class TrainFixture : public LevelFixture {
   // Loads the level, runs its first frame and leaves the intro out, so that game time runs.
   void begin() {
     start();
-    ui->stop_routine("StartingShashka");
+    ui->stop_routine(&UIController::StartingShashka);
     world.time().time_scale = 1;
   }
 

@@ -177,7 +177,7 @@ void CarPointAreaBrake::on_trigger_exit(bt::Collider& other) {
 BT_REGISTER_COMPONENT(Train_Indicator)
 void Train_Indicator::reflect(bt::ClassBuilder<Train_Indicator>& c) { c.method("Blink", &Train_Indicator::Blink); }
 
-void Train_Indicator::start() { start_routine("Blink"); }
+void Train_Indicator::start() { start_routine(&Train_Indicator::Blink); }
 
 bt::Routine Train_Indicator::Blink() {
   for (;;) {
