@@ -46,6 +46,13 @@ struct FieldInfo {
   // Sets the field of the object at `target` from a content value; faults go to the context.
   std::function<void(void* target, const nlohmann::json& value, LoadContext& ctx)> read;
   std::function<nlohmann::json(const void* target)> write;
+  // A property: bound with a getter and a setter, so that content goes through the same
+  // checks as code. Loading sets properties after the plain fields of the same object.
+  bool has_setter = false;
+  // Typed access from code: the value as its own type, and setting from one (false when the
+  // type is not the field's).
+  std::function<std::any(const void* target)> get;
+  std::function<bool(void* target, const std::any& value)> set;
 };
 
 // The fields of a plain record (a nested editor type) or of a component class.

@@ -2,6 +2,7 @@
 // The base of every behaviour attached to a scene object. The World calls the hooks at the
 // fixed moments of the frame loop (see world.h); a component overrides the ones it needs.
 
+#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +129,23 @@ class Component : public Lifetime {
 
   // --- Calls by name --------------------------------------------------------------------
   CallResult call(std::string_view method, const Value& arg = {});
+
+  // --- Fields by name, for peers whose class code cannot name ---------------------------
+  // The field's value as V; nullopt when the class has no such field or it holds another type.
+  template <class V>
+  std::optional<V> field(std::string_view name) const {
+    const FieldInfo* f = class_info().find_field(name);
+    if (!f || !f->get) return std::nullopt;
+    std::any value = f->get(this);
+    if (const V* v = std::any_cast<V>(&value)) return *v;
+    return std::nullopt;
+  }
+  // Sets it through its setter when it has one; false when there is no such field of type V.
+  template <class V>
+  bool set_field(std::string_view name, const V& value) {
+    const FieldInfo* f = class_info().find_field(name);
+    return f && f->set && f->set(this, std::any(value));
+  }
 
   // --- Shorthands -------------------------------------------------------------------------
   template <class T>

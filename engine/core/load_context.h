@@ -42,6 +42,7 @@ class LoadContext {
   // Runs `fn` once the tree exists, with the pointer of the place that asked for it.
   void defer(std::function<void(LoadContext&)> fn);
   void run_deferred();
+  std::size_t deferred_count() const { return deferred_.size(); }
 
   // Set by whoever loads the file.
   std::function<SceneObject*(std::string_view path)> resolve_object;

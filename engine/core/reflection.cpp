@@ -38,14 +38,18 @@ bool read_floats(const json& j, LoadContext& ctx, float* out, std::size_t min_n,
 
 void read_record(void* target, const RecordInfo& info, const json& j, LoadContext& ctx) {
   if (!j.is_object()) return ctx.error("expected " + info.name + " fields, got " + json_type_name(j));
-  for (const auto& [key, value] : j.items()) {
-    auto scope = ctx.at(key);
-    const FieldInfo* f = info.find_field(key);
-    if (!f) {
-      ctx.error("unknown field '" + key + "' of " + info.name);
-      continue;
-    }
-    f->read(target, value, ctx);
+  // Properties come second: their setters may check against plain fields (a slider's range).
+  std::vector<std::pair<const FieldInfo*, const json::const_iterator>> properties;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    auto scope = ctx.at(it.key());
+    const FieldInfo* f = info.find_field(it.key());
+    if (!f) ctx.error("unknown field '" + it.key() + "' of " + info.name);
+    else if (f->has_setter) properties.emplace_back(f, it);
+    else f->read(target, it.value(), ctx);
+  }
+  for (const auto& [f, it] : properties) {
+    auto scope = ctx.at(it.key());
+    f->read(target, it.value(), ctx);
   }
 }
 
@@ -71,8 +75,18 @@ Value read_argument(const json& j, LoadContext& ctx, bool& ok) {
   }
   if (j.is_string()) return j.get<std::string>();
   if (j.is_object() && j.size() == 1 && j.contains("object") && j["object"].is_string()) return Ref<SceneObject>();
+  if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
+    float f[3];
+    if (!read_floats(j, ctx, f, 2, 3, "[x, y] or [x, y, z]")) {
+      ok = false;
+      return {};
+    }
+    if (j.size() == 2) return Vec2(f[0], f[1]);
+    return Vec3(f[0], f[1], f[2]);
+  }
   ok = false;
-  ctx.error("expected a bool, number, string, {\"object\": path} or null, got " + json_type_name(j));
+  ctx.error("expected a bool, number, string, [x, y], [x, y, z], {\"object\": path} or null, got " +
+            json_type_name(j));
   return {};
 }
 
@@ -83,6 +97,8 @@ bool argument_fits(const Value& v, const std::string& parameter, bool is_object_
   if (parameter == "int") return std::holds_alternative<int>(v);
   if (parameter == "float") return std::holds_alternative<float>(v) || std::holds_alternative<int>(v);
   if (parameter == "string") return std::holds_alternative<std::string>(v);
+  if (parameter == "2D vector") return std::holds_alternative<Vec2>(v);
+  if (parameter == "3D vector") return std::holds_alternative<Vec3>(v);
   return is_object_ref || is_empty(v);  // scene object or component parameter
 }
 
@@ -174,6 +190,8 @@ json FieldCodec<EventList>::write(const EventList& e) {
       json operator()(float f) const { return f; }
       json operator()(const std::string& s) const { return s; }
       json operator()(const Ref<SceneObject>& r) const { return {{"object", r ? r->path() : ""}}; }
+      json operator()(Vec2 v) const { return json::array({v.x, v.y}); }
+      json operator()(Vec3 v) const { return json::array({v.x, v.y, v.z}); }
     };
     json arg = std::visit(V{}, en.argument);
     if (!arg.is_null()) j["argument"] = arg;

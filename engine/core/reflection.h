@@ -9,7 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <any>
 #include <cmath>
+#include <memory>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -299,6 +301,8 @@ std::string parameter_name() {
   else if constexpr (std::is_same_v<T, int>) return "int";
   else if constexpr (std::is_same_v<T, float>) return "float";
   else if constexpr (std::is_same_v<T, std::string>) return "string";
+  else if constexpr (std::is_same_v<T, Vec2>) return "2D vector";
+  else if constexpr (std::is_same_v<T, Vec3>) return "3D vector";
   else if constexpr (std::is_same_v<T, Ref<SceneObject>> || std::is_same_v<T, SceneObject*>) return "scene object";
   else if constexpr (std::is_pointer_v<T>) return "component";  // the class may still be registering
   else static_assert(sizeof(T) == 0, "unsupported parameter type for a call by name");
@@ -317,6 +321,10 @@ std::optional<typename ArgumentType<A>::type> convert_argument(const Value& v) {
     if (auto* i = std::get_if<int>(&v)) return static_cast<float>(*i);
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (auto* s = std::get_if<std::string>(&v)) return *s;
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    if (auto* p = std::get_if<Vec2>(&v)) return *p;
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    if (auto* p = std::get_if<Vec3>(&v)) return *p;
   } else if constexpr (std::is_same_v<T, Ref<SceneObject>>) {
     if (auto* r = std::get_if<Ref<SceneObject>>(&v)) return *r;
     if (is_empty(v)) return Ref<SceneObject>();
@@ -348,6 +356,48 @@ class RecordBuilder {
       FieldCodec<F>::read(static_cast<T*>(target)->*member, j, ctx);
     };
     f.write = [member](const void* target) { return FieldCodec<F>::write(static_cast<const T*>(target)->*member); };
+    f.get = [member](const void* target) { return std::any(static_cast<const T*>(target)->*member); };
+    f.set = [member](void* target, const std::any& value) {
+      const F* v = std::any_cast<F>(&value);
+      if (v) static_cast<T*>(target)->*member = *v;
+      return v != nullptr;
+    };
+    info_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field read and written through a getter and a setter:
+  //   c.property("value", &Slider::value, &Slider::set_value_without_notify);
+  template <class G, class R, class A>
+  RecordBuilder& property(std::string name, G (T::*getter)() const, R (T::*setter)(A)) {
+    using F = std::remove_cvref_t<G>;
+    static_assert(std::is_convertible_v<const F&, A>, "the setter takes the getter's type");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.type = &FieldCodec<F>::type_name;
+    f.has_setter = true;
+    f.read = [getter, setter](void* target, const json& j, LoadContext& ctx) {
+      T* self = static_cast<T*>(target);
+      auto value = std::make_shared<F>((self->*getter)());
+      std::size_t errors = ctx.errors().size();
+      std::size_t deferred = ctx.deferred_count();
+      FieldCodec<F>::read(*value, j, ctx);
+      if (ctx.errors().size() != errors) return;
+      // A value holding references is complete only once they resolve; a fault anywhere by
+      // then refuses the file, so the setter is not called with half a value.
+      if (ctx.deferred_count() == deferred) (self->*setter)(*value);
+      else
+        ctx.defer([self, setter, value, errors](LoadContext& c) {
+          if (c.errors().size() == errors) (self->*setter)(*value);
+        });
+    };
+    f.write = [getter](const void* target) { return FieldCodec<F>::write((static_cast<const T*>(target)->*getter)()); };
+    f.get = [getter](const void* target) { return std::any((static_cast<const T*>(target)->*getter)()); };
+    f.set = [setter](void* target, const std::any& value) {
+      const F* v = std::any_cast<F>(&value);
+      if (v) (static_cast<T*>(target)->*setter)(*v);
+      return v != nullptr;
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -364,6 +414,11 @@ class ClassBuilder : public RecordBuilder<T> {
   template <class F>
   ClassBuilder& field(std::string name, F T::*member) {
     RecordBuilder<T>::field(std::move(name), member);
+    return *this;
+  }
+  template <class G, class R, class A>
+  ClassBuilder& property(std::string name, G (T::*getter)() const, R (T::*setter)(A)) {
+    RecordBuilder<T>::property(std::move(name), getter, setter);
     return *this;
   }
 

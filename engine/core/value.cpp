@@ -20,6 +20,16 @@ std::string describe(const Value& v) {
     std::string operator()(const Ref<SceneObject>& r) const {
       return r ? "object '" + r->name() + "'" : std::string("a missing object");
     }
+    std::string operator()(Vec2 v) const {
+      std::ostringstream s;
+      s << "2D vector (" << v.x << ", " << v.y << ")";
+      return s.str();
+    }
+    std::string operator()(Vec3 v) const {
+      std::ostringstream s;
+      s << "3D vector (" << v.x << ", " << v.y << ", " << v.z << ")";
+      return s.str();
+    }
   };
   return std::visit(Visitor{}, v);
 }

@@ -2,6 +2,8 @@
 // camera's view of a reversing car.
 #include <gtest/gtest.h>
 
+#include "engine/core/testing/near.h"
+
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -20,12 +22,6 @@ class Drive : public Component {
 };
 BT_REGISTER_COMPONENT(Drive)
 void Drive::reflect(ClassBuilder<Drive>&) {}
-
-void expect_near(Vec3 a, Vec3 b, float tolerance = 0.01f) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
-}
 
 class FollowCameraTest : public ::testing::Test {
  protected:
@@ -46,9 +42,9 @@ TEST_F(FollowCameraTest, SmoothFollowSettlesBehindAndAboveItsTargetLookingAtIt) 
   follow.distance = 14;
   follow.height = 6;
   frames(600);
-  expect_near(cam.transform().position(), {10 - 14, 8, 0});
+  EXPECT_TRUE(bt::testing::near(cam.transform().position(), {10 - 14, 8, 0}, 0.01f));
   Vec3 to_target = (target.transform().position() - cam.transform().position()).normalized();
-  expect_near(cam.transform().forward(), to_target, 1e-3f);
+  EXPECT_TRUE(bt::testing::near(cam.transform().forward(), to_target, 1e-3f));
 }
 
 TEST_F(FollowCameraTest, SmoothFollowEasesRatherThanJumps) {
@@ -76,11 +72,11 @@ TEST_F(FollowCameraTest, WithoutATargetStaysPut) {
   cam.transform().set_position({1, 2, 3});
   auto& follow = cam.add_component<CarCameraFollow>();
   frames(10);
-  expect_near(cam.transform().position(), {1, 2, 3});
+  EXPECT_TRUE(bt::testing::near(cam.transform().position(), {1, 2, 3}, 0.01f));
   follow.target = &target;
   world.destroy_immediate(target);  // a reference to a destroyed object reads as none
   frames(10);
-  expect_near(cam.transform().position(), {1, 2, 3});
+  EXPECT_TRUE(bt::testing::near(cam.transform().position(), {1, 2, 3}, 0.01f));
 }
 
 TEST_F(FollowCameraTest, TheVehicleCameraLooksAlongTheWayTheCarGoes) {
@@ -90,11 +86,11 @@ TEST_F(FollowCameraTest, TheVehicleCameraLooksAlongTheWayTheCarGoes) {
   drive.velocity = {0, 0, 5};  // forwards
   frames(600);
   Vec3 offset = cam.transform().position() - target.transform().position();
-  expect_near(offset, {0, 1.4f, -6.4f}, 0.02f);
+  EXPECT_TRUE(bt::testing::near(offset, {0, 1.4f, -6.4f}, 0.02f));
   drive.velocity = {0, 0, -5};  // reversing: seen from the front
   frames(600);
   offset = cam.transform().position() - target.transform().position();
-  expect_near(offset, {0, 1.4f, 6.4f}, 0.02f);
+  EXPECT_TRUE(bt::testing::near(offset, {0, 1.4f, 6.4f}, 0.02f));
 }
 
 TEST_F(FollowCameraTest, TheVehicleCameraWidensItsViewWithSpeedWhenAsked) {

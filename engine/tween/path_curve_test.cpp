@@ -3,14 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/testing/near.h"
+
 namespace bt {
 namespace {
-
-void expect_vec(Vec3 a, Vec3 b, float tol = 1e-4f) {
-  EXPECT_NEAR(a.x, b.x, tol);
-  EXPECT_NEAR(a.y, b.y, tol);
-  EXPECT_NEAR(a.z, b.z, tol);
-}
 
 const std::vector<Vec3> kCorner = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
 
@@ -18,19 +14,19 @@ TEST(PathCurve, LinearLengthsAndPoints) {
   PathCurve open(kCorner, PathType::Linear, false);
   EXPECT_FLOAT_EQ(open.length(), 20);
   EXPECT_FLOAT_EQ(open.node_distance(1), 10);
-  expect_vec(open.point_at(15), {10, 0, 5});
-  expect_vec(open.point_at(-3), {0, 0, 0});   // clamped at the ends
-  expect_vec(open.point_at(25), {10, 0, 10});
+  EXPECT_TRUE(bt::testing::near(open.point_at(15), {10, 0, 5}, 1e-4f));
+  EXPECT_TRUE(bt::testing::near(open.point_at(-3), {0, 0, 0}, 1e-4f));   // clamped at the ends
+  EXPECT_TRUE(bt::testing::near(open.point_at(25), {10, 0, 10}, 1e-4f));
 
   PathCurve closed(kCorner, PathType::Linear, true);
   EXPECT_NEAR(closed.length(), 20 + std::sqrt(200.0f), 1e-4);
   EXPECT_FLOAT_EQ(closed.node_distance(3), closed.length());  // end of the closing segment
-  expect_vec(closed.point_at(closed.length() + 5), {5, 0, 0});  // wraps
+  EXPECT_TRUE(bt::testing::near(closed.point_at(closed.length() + 5), {5, 0, 0}, 1e-4f));  // wraps
 }
 
 TEST(PathCurve, CurvedPassesThroughEveryNodeAndBulgesBetween) {
   PathCurve c(kCorner, PathType::Curved, false);
-  for (int i = 0; i < c.node_count(); ++i) expect_vec(c.point_at(c.node_distance(i)), kCorner[i], 1e-5f);
+  for (int i = 0; i < c.node_count(); ++i) EXPECT_TRUE(bt::testing::near(c.point_at(c.node_distance(i)), kCorner[i], 1e-5f));
   // The corner is rounded: halfway along the second segment the curve lies outside the chord.
   Vec3 mid = c.point_at((c.node_distance(1) + c.node_distance(2)) / 2);
   EXPECT_GT(mid.x, 10.0f);
@@ -64,10 +60,10 @@ TEST(PathCurve, CentripetalCurveMakesNoLoopAtCloseNodes) {
 TEST(PathCurve, DegenerateLists) {
   PathCurve one({{1, 2, 3}}, PathType::Curved, true);
   EXPECT_EQ(one.length(), 0);
-  expect_vec(one.point_at(5), {1, 2, 3});
+  EXPECT_TRUE(bt::testing::near(one.point_at(5), {1, 2, 3}, 1e-4f));
   PathCurve two({{0, 0, 0}, {0, 0, 4}}, PathType::Curved, false);
   EXPECT_NEAR(two.length(), 4, 1e-4);
-  expect_vec(two.point_at(1), {0, 0, 1}, 1e-3f);  // two nodes: a straight line
+  EXPECT_TRUE(bt::testing::near(two.point_at(1), {0, 0, 1}, 1e-3f));  // two nodes: a straight line
 }
 
 }  // namespace

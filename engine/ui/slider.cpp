@@ -14,7 +14,7 @@ void Slider::reflect(ClassBuilder<Slider>& c) {
   c.field("min_value", &Slider::min_value)
       .field("max_value", &Slider::max_value)
       .field("whole_numbers", &Slider::whole_numbers)
-      .field("value", &Slider::value_)
+      .property("value", &Slider::value, &Slider::set_value_without_notify)
       .field("on_value_changed", &Slider::on_value_changed)
       .method("set_value", &Slider::set_value)
       .method("drag_to", &Slider::drag_to);
@@ -41,12 +41,6 @@ float Slider::clamped(float v) const {
 float Slider::normalized_value() const {
   if (max_value == min_value) return 0;
   return (value_ - min_value) / (max_value - min_value);
-}
-
-void Slider::awake() {
-  // A content file may hold a value outside the range; it is brought inside without telling
-  // anyone, as nothing has changed for the player.
-  value_ = clamped(value_);
 }
 
 bool Slider::set(float v, bool notify) {

@@ -38,11 +38,9 @@ class Slider : public Selectable {
   // The value as a fraction of the range; 0 when the range is empty.
   float normalized_value() const;
 
-  void awake() override;
-
  private:
   bool set(float v, bool notify);
-  float value_ = 0;  // reflected as "value"
+  float value_ = 0;  // reflected as "value", through set_value_without_notify
 };
 
 }  // namespace bt

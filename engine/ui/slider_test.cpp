@@ -107,17 +107,31 @@ TEST(Slider, ADragIsRecordedWithTheClampedValue) {
 }
 
 TEST(Slider, ALoadedValueOutsideTheRangeIsClampedQuietly) {
-  World world;
-  World::LoadBatch batch(world);
-  auto& s = world.create_object("Speed").add_component<Slider>();
-  s.max_value = 2;
-  s.set_value_without_notify(1.5f);
-  s.max_value = 1;  // as a file that gives value 1.5 with a range up to 1
-  int heard = 0;
-  s.add_listener([&](float) { ++heard; });
-  batch.commit();
-  EXPECT_EQ(s.value(), 1);
-  EXPECT_EQ(heard, 0);
+  // The file's value goes through the same setter as code, after the range it is checked
+  // against, whatever the order of the keys.
+  struct Case {
+    const char* fields;
+    float expected;
+  } cases[] = {
+      {R"({"value": 1.5, "max_value": 1})", 1},
+      {R"({"value": -3, "min_value": 0.25, "max_value": 2})", 0.25f},
+      {R"({"value": 0.6, "whole_numbers": true})", 1},
+      {R"({"max_value": 4, "value": 3.5})", 3.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    World world;
+    World::LoadBatch batch(world);
+    auto& s = world.create_object("Speed").add_component<Slider>();
+    int heard = 0;
+    s.add_listener([&](float) { ++heard; });
+    LoadContext ctx("scene.json");
+    detail::read_record(&s, Slider::static_class(), json::parse(c.fields), ctx);
+    ASSERT_TRUE(ctx.ok()) << ctx.errors().front();
+    batch.commit();
+    EXPECT_EQ(s.value(), c.expected);
+    EXPECT_EQ(heard, 0);
+  }
 }
 
 // Editor entries: one bound to a float method without a constant receives the value; one

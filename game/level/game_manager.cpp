@@ -1,3 +1,4 @@
+#include "game/common/null_safe.h"
 #include "game/level/game_manager.h"
 
 #include <sstream>
@@ -176,21 +177,16 @@ void GameManager::TrainTurn() {
   TrainTurning::shared(world()) = {};
 }
 
-void GameManager::stop_sound(bt::SceneObject* holder) {
-  if (!holder) return;
-  if (auto* a = holder->get_component<bt::AudioSource>()) a->stop();
-}
-
 void GameManager::StopRollingSound() {
-  if (auto* e = active_engine()) stop_sound(e->_go_ChukakcukSound.get());
+  if (auto* e = active_engine()) stop(e->_go_ChukakcukSound.get());
 }
 
-void GameManager::StopBrakeSound() { stop_sound(Train_breakSound.get()); }
+void GameManager::StopBrakeSound() { stop(Train_breakSound.get()); }
 
 void GameManager::TrainSoundOff() {
   StopRollingSound();
-  stop_sound(Train_hornSound.get());
-  stop_sound(Train_breakSound.get());
+  stop(Train_hornSound.get());
+  stop(Train_breakSound.get());
 }
 
 // ---- Counters ----------------------------------------------------------------------------

@@ -100,7 +100,6 @@ class GameManager : public bt::Component {
  private:
   void refresh_cash();
   void refresh_enemies();
-  static void stop_sound(bt::SceneObject* holder);
 };
 
 }  // namespace game

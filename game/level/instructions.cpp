@@ -1,3 +1,4 @@
+#include "game/common/null_safe.h"
 #include "game/level/instructions.h"
 
 #include "engine/audio/audio_source.h"
@@ -15,22 +16,6 @@
 BT_ENUM_NAMES(game::TriggerActionScript::Action, {"Enable", 0}, {"Disable", 1})
 
 namespace game {
-
-namespace {
-// A descendant by name, inactive ones included.
-bt::SceneObject* descendant(bt::SceneObject* root, std::string_view name) {
-  if (!root) return nullptr;
-  for (bt::SceneObject* c : root->children()) {
-    if (c->name() == name) return c;
-    if (bt::SceneObject* hit = descendant(c, name)) return hit;
-  }
-  return nullptr;
-}
-
-void set_text(bt::Text* t, const std::string& s) {
-  if (t) t->set_text(s);
-}
-}  // namespace
 
 // ---- AutoType ------------------------------------------------------------------------------
 
@@ -131,7 +116,7 @@ void TriggerActionScript_Old::start() {
   if (PointUI) {
     if (auto* typer = PointUI->get_component_in_children<AutoType>(true))
       typer->story = PointText.empty() ? std::string() : PointText[0];
-    if (bt::SceneObject* ok = descendant(PointUI.get(), "OK"))
+    if (bt::SceneObject* ok = find_descendant(PointUI.get(), "OK"))
       if (auto* b = ok->get_component<bt::Button>()) b->set_interactable(true);
     for (bt::Button* b : PointUI->get_components_in_children<bt::Button>(true)) b->object().set_active(true);
   }
@@ -153,7 +138,7 @@ void TriggerActionScript_Old::UpdatePointText() {
   }
   ++storyIndex;
   if (storyIndex >= static_cast<int>(PointText.size()))
-    if (bt::SceneObject* next = descendant(PointUI.get(), "Next")) next->set_active(false);
+    if (bt::SceneObject* next = find_descendant(PointUI.get(), "Next")) next->set_active(false);
 }
 
 void TriggerActionScript_Old::on_trigger_enter(bt::Collider& other) {
@@ -218,10 +203,10 @@ void TriggerActionScript::UpdatePointText() {
   int last = static_cast<int>(PointText.size()) - 1;
   if (text_Index >= last) return;
   ++text_Index;
-  if (bt::SceneObject* pt = descendant(PointUI.get(), "PointText"))
+  if (bt::SceneObject* pt = find_descendant(PointUI.get(), "PointText"))
     if (auto* t = pt->get_component<bt::Text>()) t->set_text(PointText[static_cast<std::size_t>(text_Index)]);
   if (text_Index == last)
-    if (bt::SceneObject* next = descendant(PointUI.get(), "Next")) next->set_active(false);
+    if (bt::SceneObject* next = find_descendant(PointUI.get(), "Next")) next->set_active(false);
 }
 
 // ---- TrainingButtonManager -----------------------------------------------------------------

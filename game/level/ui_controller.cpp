@@ -1,3 +1,4 @@
+#include "game/common/null_safe.h"
 #include "game/level/ui_controller.h"
 
 #include "engine/audio/audio_source.h"
@@ -63,15 +64,6 @@ void UIController::reflect(bt::ClassBuilder<UIController>& c) {
 }
 
 namespace {
-void set_active(bt::SceneObject* o, bool active) {
-  if (o) o->set_active(active);
-}
-
-void play_source(bt::SceneObject* o) {
-  if (!o) return;
-  if (auto* a = o->get_component<bt::AudioSource>()) a->play();
-}
-
 // The cut-scene manager on the game manager's object, when the level has one.
 bt::Component* cut_scene_manager(GameManager* gm) {
   return gm ? gm->object().get_component("CutSceneManager_New") : nullptr;
@@ -79,18 +71,9 @@ bt::Component* cut_scene_manager(GameManager* gm) {
 
 bool has_cut_scene(GameManager* gm) {
   bt::Component* m = cut_scene_manager(gm);
-  if (!m) return false;
-  const bt::FieldInfo* f = m->class_info().find_field("hasCutscene");
-  if (!f) return false;
-  bt::json v = f->write(m);
-  return v.is_boolean() && v.get<bool>();
+  return m && m->field<bool>("hasCutscene").value_or(false);
 }
 }  // namespace
-
-void UIController::toggle(bt::SceneObject* panel) {
-  if (!panel) return;
-  if (auto* p = panel->get_component<bt::PanelAnimation>()) p->toggle();
-}
 
 void UIController::play_click() {
   if (auto* a = get_component<bt::AudioSource>()) a->play_one_shot(buttonPress);
@@ -118,7 +101,7 @@ bt::Routine UIController::StartingShashka() {
   co_await bt::wait_seconds(2.5);
   if (!cut_scene) {
     toggle(levelTitle.get());
-    play_source(levelTitle.get());
+    play(levelTitle.get());
     co_await bt::wait_seconds(2.5);
     toggle(FadePanel.get());
     if (gm && gm->player_Cam) {
@@ -129,7 +112,7 @@ bt::Routine UIController::StartingShashka() {
     if (auto* e = gm ? gm->active_engine() : nullptr) e->StopTheTrainInstance();
     if (bt::SceneObject* props = world().find("CutScenes_Samaan")) props->set_active(false);
   } else {
-    play_source(levelTitle.get());
+    play(levelTitle.get());
     toggle(levelTitle.get());
     co_await bt::wait_seconds(2.5);
     toggle(FadePanel.get());
@@ -155,7 +138,7 @@ void UIController::ResumeGame() {
   set_active(controls.get(), true);
   world().time().time_scale = 1;
   if (gm) gm->PauseGame(1);
-  if (auto* e = gm ? gm->active_engine() : nullptr) play_source(e->_go_ChukakcukSound.get());
+  if (auto* e = gm ? gm->active_engine() : nullptr) play(e->_go_ChukakcukSound.get());
   set_car_camera_listener(true);
   play_click();
   set_active(PausePanel.get(), false);

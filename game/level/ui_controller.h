@@ -72,7 +72,6 @@ class UIController : public bt::Component {
  private:
   bt::Routine CallConsoliAd(int index);
   void play_click();
-  void toggle(bt::SceneObject* panel);
   void set_car_camera_listener(bool enabled);
   void fade_in_real_time();  // the fade panel's toggle that leaving a level starts with
 };

@@ -9,6 +9,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/world.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/content.h"
 #include "engine/services/analytics.h"
 #include "engine/services/memory_store.h"
 #include "engine/ui/panel_animation.h"
@@ -24,6 +25,9 @@ class LevelFixture {
  public:
   explicit LevelFixture(int scene_index = 1) : level_index(scene_index) {
     world.set_store(&store);
+    // The shipped tags and layers, as a run has them.
+    std::vector<std::string> errors;
+    if (auto content = bt::Content::open(BT_CONTENT_DIR, errors)) content->apply_tags_and_layers(world.tags_and_layers());
     bt::UiSystem::install(world);
     auto& audio = bt::AudioSystem::install(world);
     audio.set_clip("click", 0.2f);

@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/common/layers.h"
 #include "game/level/game_manager.h"
 #include "game/train/train_engine.h"
 
@@ -40,10 +41,12 @@ void Drive_Wheel::start() {
     rb->max_angular_velocity = 50;
     rb->angular_drag = Idle_Drag;
   }
-  object().set_layer(kWheelLayer);
+  const int wheels = layers::number(world(), layers::kWheels);
+  if (wheels < 0) return;  // build settings without the layer: nothing to separate
+  object().set_layer(wheels);
   if (auto* physics = world().system<bt::PhysicsWorld>()) {
-    physics->ignore_layer_collision(0, kWheelLayer, true);
-    physics->ignore_layer_collision(kWheelLayer, kWheelLayer, false);
+    physics->ignore_layer_collision(0, wheels, true);
+    physics->ignore_layer_collision(wheels, wheels, false);
   }
 }
 
@@ -74,7 +77,7 @@ void Drive_Wheel::EngineCurrentSpeed(float val) {
   Drive_Flag = false;
   ZabardastiKaVariable = -1;
   TrainEngine::shared(world()).Speed_Dec = -1;
-  if (GameManager* gm = world().find_component<GameManager>()) gm->StopRollingSound();
+  if (GameManager* gm = GameManager::find(world())) gm->StopRollingSound();
 }
 
 void Drive_Wheel::InstanceStopTheTrain() {

@@ -15,7 +15,6 @@ namespace game {
 class Drive_Wheel : public bt::Component {
   BT_COMPONENT(Drive_Wheel, bt::Component)
  public:
-  static constexpr int kWheelLayer = 27;
   static constexpr float kDisplaySpeedFactor = 20;
 
   // One per World, for all wheels.

@@ -2,6 +2,7 @@
 // wheels' rate, a lever at its bottom brakes by angular drag and stops the rolling sound.
 #include <gtest/gtest.h>
 
+#include "game/common/layers.h"
 #include "game/testing/train_fixture.h"
 
 namespace game {
@@ -24,9 +25,11 @@ class DriveWheelTest : public ::testing::Test {
 TEST_F(DriveWheelTest, TorqueClimbsAtTheRateAndDropsToALowerTargetAtOnce) {
   ASSERT_EQ(f.wheels.size(), 8u);
   ASSERT_EQ(f.engine->_drivewheels.size(), 8u) << "the engine took every wheel in the scene";
-  for (Drive_Wheel* w : f.wheels) EXPECT_EQ(w->object().layer(), Drive_Wheel::kWheelLayer);
-  EXPECT_TRUE(f.physics->get_ignore_layer_collision(0, Drive_Wheel::kWheelLayer));
-  EXPECT_FALSE(f.physics->get_ignore_layer_collision(Drive_Wheel::kWheelLayer, Drive_Wheel::kWheelLayer));
+  const int wheels = layers::number(f.world, layers::kWheels);
+  ASSERT_GT(wheels, 0) << "the fixture's world has the shipped build settings";
+  for (Drive_Wheel* w : f.wheels) EXPECT_EQ(w->object().layer(), wheels);
+  EXPECT_TRUE(f.physics->get_ignore_layer_collision(0, wheels));
+  EXPECT_FALSE(f.physics->get_ignore_layer_collision(wheels, wheels));
 
   f.lever->set_value(1);
   // 200 per second: checked after 1 s, 2 s and 4 s.

@@ -1,3 +1,4 @@
+#include "game/common/layers.h"
 #include "game/train/track_zones.h"
 
 #include <algorithm>
@@ -192,8 +193,9 @@ BT_REGISTER_COMPONENT(TrackColliderScript)
 void TrackColliderScript::reflect(bt::ClassBuilder<TrackColliderScript>&) {}
 
 void TrackColliderScript::start() {
-  object().set_layer(kTrackLayer);
-  if (bt::SceneObject* p = object().parent()) p->set_layer(kTrackLayer);
+  const int track = layers::number(world(), layers::kTrack);
+  object().set_layer(track);
+  if (bt::SceneObject* p = object().parent()) p->set_layer(track);
 }
 
 BT_REGISTER_COMPONENT(PooledTrack)

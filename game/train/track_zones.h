@@ -106,7 +106,6 @@ class Train_Indicator : public bt::Component {
 class TrackColliderScript : public bt::Component {
   BT_COMPONENT(TrackColliderScript, bt::Component)
  public:
-  static constexpr int kTrackLayer = 26;
   void start() override;
 };
 

@@ -64,7 +64,7 @@ void TrainEngine::ValueChangeCheck() {
   float lever = _slider ? _slider->value() : 0;
   for (auto& w : _drivewheels)
     if (w) w->EngineCurrentSpeed(lever);
-  if (GameManager* gm = world().find_component<GameManager>()) gm->StopBrakeSound();
+  if (GameManager* gm = GameManager::find(world())) gm->StopBrakeSound();
 }
 
 TrainEngine::Shared& TrainEngine::shared(bt::World& world) { return world.state<Shared>(); }
