@@ -77,15 +77,17 @@ void ClipPlayback::write(const ClipCurve& c, const Target& target, const float* 
       if (!comp) break;
       if (c.field_is_bool) {
         if (flag_applies) c.field->read(comp, json(flag_on), writes_);
-        break;
+      } else {
+        float x = v[0];
+        if (w < 1) {
+          const json now = c.field->write(comp);
+          if (now.is_number()) x = lerp_unclamped(now.get<float>(), x, w);
+        }
+        if (c.field_is_int) c.field->read(comp, json(static_cast<int>(std::lround(x))), writes_);
+        else c.field->read(comp, json(x), writes_);
       }
-      float x = v[0];
-      if (w < 1) {
-        const json now = c.field->write(comp);
-        if (now.is_number()) x = lerp_unclamped(now.get<float>(), x, w);
-      }
-      if (c.field_is_int) c.field->read(comp, json(static_cast<int>(std::lround(x))), writes_);
-      else c.field->read(comp, json(x), writes_);
+      // A field may refuse a value; that is its own rule, and nothing to keep a record of.
+      if (!writes_.ok()) writes_ = LoadContext("animation curve");
       break;
     }
   }
