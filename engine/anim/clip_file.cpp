@@ -293,7 +293,7 @@ class ClipReader {
       auto s = ctx_.at("argument");
       const json& a = j["argument"];
       if (a.is_boolean()) e.argument = a.get<bool>();
-      else if (a.is_number_integer()) e.argument = a.get<int>();
+      else if (a.is_number_integer() && json_int(a)) e.argument = *json_int(a);
       else if (a.is_number() && std::isfinite(a.get<float>())) e.argument = a.get<float>();
       else if (a.is_string()) e.argument = a.get<std::string>();
       else if (!a.is_null()) {
