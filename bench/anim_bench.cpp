@@ -1,11 +1,14 @@
 // Animator costs: a crowd of animators running a locomotion controller with a state hook,
-// their parameters changing so that transitions and cross-fades keep happening.
+// their parameters changing so that transitions and cross-fades keep happening; and crowds
+// playing clips that move them, turn a child, drive a field and call an event each pass.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/animator_system.h"
+#include "engine/anim/clip_file.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
@@ -103,5 +106,71 @@ void BM_AnimatorSetParameters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_AnimatorSetParameters);
+
+// Receives the clip's event and carries the field its curve drives.
+class BenchLantern : public bt::Component {
+  BT_COMPONENT(BenchLantern, bt::Component)
+ public:
+  float intensity = 0;
+  int flickers = 0;
+  void Flicker() { ++flickers; }
+};
+BT_REGISTER_COMPONENT(BenchLantern)
+void BenchLantern::reflect(bt::ClassBuilder<BenchLantern>& c) {
+  c.field("intensity", &BenchLantern::intensity).method("Flicker", &BenchLantern::Flicker);
+}
+
+// A door-like loop: the object slides and turns, its child swings smoothly, the lamp dims.
+constexpr const char* kSwayClip = R"({"clip": "BenchSway", "length": 2, "loop": true, "curves": [
+  {"property": "position", "keys": [[0, [0, 0, 0]], [0.5, [1, 0, 0]], [1, [1, 0, 1]], [1.5, [0, 0, 1]], [2, [0, 0, 0]]]},
+  {"property": "rotation", "keys": [[0, [0, 0, 0]], [1, [0, 180, 0]], [2, [0, 359, 0]]]},
+  {"path": "Arm", "property": "euler_angles", "interpolation": "smooth", "keys": [[0, [0, 0, 0]], [1, [45, 0, 0]], [2, [0, 0, 0]]]},
+  {"property": "BenchLantern.intensity", "interpolation": "smooth", "keys": [[0, 1], [1, 0.2], [2, 1]]}],
+  "events": [{"time": 1, "method": "Flicker"}]})";
+
+struct ClipCrowd {
+  ClipCrowd(int n, bool through_animators) {
+    bt::AnimatorSystem& sys = bt::AnimatorSystem::install(world);
+    sys.add_clip(bt::parse_clip_text(kSwayClip, "BenchSway.json").clip);
+    auto controller = bt::parse_controller_text(
+        R"({"controller": "BenchSwayer", "layers": [{"name": "Base", "states": [{"name": "Sway", "clip": "BenchSway"}]}]})",
+        "BenchSwayer.json", [&](std::string_view name) { return bt::ClipLoad{sys.find_clip(name), {}}; });
+    bt::World::LoadBatch batch(world);
+    for (int i = 0; i < n; ++i) {
+      auto& o = world.create_object("Swayer" + std::to_string(i));
+      o.add_component<BenchLantern>();
+      world.create_object("Arm", &o);
+      if (through_animators) {
+        o.add_component<bt::Animator>().set_controller(controller.controller);
+      } else {
+        o.add_component<bt::Animation>().clip = "BenchSway";
+      }
+    }
+  }
+  bt::World world;
+};
+
+// The animation step of n objects each playing the clip: every curve sampled and written,
+// the event fired once per pass.
+void BM_ClipsAdvance(benchmark::State& state) {
+  ClipCrowd crowd(static_cast<int>(state.range(0)), state.range(1) != 0);
+  auto* sys = crowd.world.system<bt::AnimatorSystem>();
+  crowd.world.run_frame(1.0f / 60);
+  for (auto _ : state) {
+    crowd.world.time().delta_time = 1.0f / 60;
+    sys->animate(crowd.world);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel(state.range(1) ? "animator states" : "legacy players");
+}
+BENCHMARK(BM_ClipsAdvance)->ArgsProduct({{100, 1000, 10000}, {0, 1}});
+
+// Whole frames of a world whose objects play clips.
+void BM_FrameWithClips(benchmark::State& state) {
+  ClipCrowd crowd(static_cast<int>(state.range(0)), false);
+  for (auto _ : state) crowd.world.run_frame(1.0f / 60);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_FrameWithClips)->Arg(1000);
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/anim/animator_system.h"
+#include "engine/anim/clip_checks.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
@@ -18,7 +19,30 @@ void Animator::reflect(ClassBuilder<Animator>& c) {
       .field("keep_state_on_disable", &Animator::keep_state_on_disable)
       .method("set_trigger", &Animator::set_trigger)
       .method("reset_trigger", &Animator::reset_trigger)
-      .method("play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play));
+      .method("play", static_cast<void (Animator::*)(const std::string&)>(&Animator::play))
+      .check(&Animator::check_content);
+}
+
+void Animator::check_content(LoadContext& ctx) const {
+  if (controller.empty()) return;
+  ClipLookup lookup(object(), ctx);
+  if (!lookup.get()) return;
+  auto found = lookup.get()->find_controller(controller.name);
+  auto fields = ctx.at("fields");
+  auto at_controller = ctx.at("controller");
+  if (!found) {
+    // A controller that is not there at all is the asset check's to report.
+    if (const std::string fault = lookup.first_fault(); !fault.empty() && fault.find("cannot be read") == std::string::npos)
+      ctx.error("controller '" + controller.name + "' cannot be used: " + fault);
+    return;
+  }
+  std::vector<const AnimationClip*> seen;
+  for (const AnimatorLayer& layer : found->layers)
+    for (const AnimatorState& state : layer.states) {
+      if (!state.clip || std::find(seen.begin(), seen.end(), state.clip.get()) != seen.end()) continue;
+      seen.push_back(state.clip.get());
+      check_clip_fits(*state.clip, object(), ctx);
+    }
 }
 
 namespace {
@@ -69,7 +93,12 @@ void Animator::bind(std::shared_ptr<const AnimatorController> c) {
   // A state hook may be what rebinds us: its object must outlive its own call.
   for (auto& layer : behaviours_) retired_.push_back(std::move(layer));
   behaviours_.clear();
+  plays_clips_ = false;
+  poses_.clear();
   if (ctrl_) {
+    for (const AnimatorLayer& layer : ctrl_->layers)
+      for (const AnimatorState& state : layer.states) plays_clips_ = plays_clips_ || state.clip != nullptr;
+    poses_.resize(ctrl_->layers.size());
     behaviours_.resize(ctrl_->layers.size());
     for (std::size_t l = 0; l < ctrl_->layers.size(); ++l) {
       const auto& states = ctrl_->layers[l].states;
@@ -252,9 +281,44 @@ void Animator::advance(float dt) {
   auto keep = ctrl_;  // a hook may swap the controller; this one must outlive the loop
   const unsigned generation = generation_;
   const float step = dt * std::max(0.0f, speed);
+  steps_.clear();
   for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
     if (!advance_layer(l, step) || generation != generation_) return;
     if (!is_active_and_enabled()) return;  // a hook switched the animator off
+  }
+  if (plays_clips_) pose_and_fire_events();
+}
+
+void Animator::played(int l, int state, double from, double to, bool from_inclusive) {
+  if (plays_clips_ && ctrl_->layers[l].states[state].clip) steps_.push_back({l, state, from, to, from_inclusive});
+}
+
+void Animator::pose_and_fire_events() {
+  for (int l = 0; l < static_cast<int>(layers_.size()); ++l) {
+    const LayerRun& L = layers_[l];
+    const AnimatorLayer& layer = ctrl_->layers[l];
+    LayerPose& pose = poses_[l];
+    const AnimatorState& current = layer.states[L.current];
+    if (current.clip) {
+      pose.current.bind(object(), current.clip);
+      pose.current.apply(L.time * current.clip->length);
+    }
+    if (L.in_transition && layer.states[L.next].clip) {
+      const AnimatorState& next = layer.states[L.next];
+      pose.next.bind(object(), next.clip);
+      pose.next.apply(L.next_time * next.clip->length, L.duration > 0 ? L.elapsed / L.duration : 1.0f);
+    }
+  }
+  const unsigned generation = generation_;
+  auto still_playing = [&] { return generation == generation_ && is_active_and_enabled(); };
+  // A copy: an event's method may play or reset this animator.
+  const std::vector<ClipStep> steps = std::move(steps_);
+  steps_.clear();
+  auto keep = ctrl_;
+  for (const ClipStep& step : steps) {
+    const AnimationClip& clip = *keep->layers[step.layer].states[step.state].clip;
+    fire_clip_events(object(), clip, step.from * clip.length, step.to * clip.length, step.from_inclusive, still_playing);
+    if (!still_playing()) return;
   }
 }
 
@@ -283,12 +347,15 @@ bool Animator::advance_layer(int l, float dt) {
   if (!fresh_current) {
     const AnimatorState& s = layer.states[L.current];
     L.time += static_cast<double>(dt) * s.speed / s.length;
+    played(l, L.current, prev, L.time, false);
   }
   if (L.in_transition) {
     if (!fresh_next) {
       const AnimatorState& n = layer.states[L.next];
+      const double next_prev = L.next_time;
       L.next_time += static_cast<double>(dt) * n.speed / n.length;
       L.elapsed += dt;
+      played(l, L.next, next_prev, L.next_time, false);
     }
     if (L.elapsed + kInstant >= L.duration && !finish_transition(l)) return false;
   } else if (!fresh_current) {
@@ -393,6 +460,7 @@ void Animator::consume_triggers(const AnimatorTransition& t) {
 // ---- Hooks ------------------------------------------------------------------------------------
 
 bool Animator::enter(int l, int state, double time) {
+  played(l, state, time, time, true);
   const unsigned generation = generation_;
   const auto& list = behaviours_[l][state];
   if (list.empty()) return true;

@@ -16,6 +16,10 @@
 //  - Disabling the animator (or its object) resets it to the default states and parameter
 //    defaults when it is enabled again, unless keep_state_on_disable.
 //  - A parameter or state name the controller lacks is skipped quietly.
+//  - A state that plays a clip poses the object after every update, at the state's time; during
+//    a transition the destination's pose is blended in by the transition's progress. Its events
+//    fire in the update whose step passes their time (once per pass of a looping state), those
+//    at the state's start offset when it is entered, for the source and destination alike.
 
 #include <cmath>
 #include <limits>
@@ -25,6 +29,7 @@
 #include <vector>
 
 #include "engine/anim/animator_controller.h"
+#include "engine/anim/clip_playback.h"
 #include "engine/anim/state_machine_behaviour.h"
 #include "engine/core/assets.h"
 #include "engine/core/class_info.h"
@@ -109,6 +114,9 @@ class Animator : public Component {
   void on_enable() override;
   void on_disable() override;
 
+  // At load: the clips of the controller's states fit this object.
+  void check_content(LoadContext& ctx) const;
+
  private:
   struct ParamValue {
     bool b = false;
@@ -135,6 +143,16 @@ class Animator : public Component {
     Request request;
   };
   using BehaviourList = std::vector<std::unique_ptr<StateMachineBehaviour>>;
+  // A stretch of one state's normalised time that this update played, for its clip's events.
+  struct ClipStep {
+    int layer = 0;
+    int state = 0;
+    double from = 0, to = 0;
+    bool from_inclusive = false;  // the state was entered at `from`
+  };
+  struct LayerPose {
+    ClipPlayback current, next;
+  };
 
   void ensure_bound() const;
   void bind(std::shared_ptr<const AnimatorController> c);
@@ -154,6 +172,8 @@ class Animator : public Component {
   const AnimatorTransition* find_transition(int layer, double prev, double now) const;
   bool conditions_hold(const AnimatorTransition& t) const;
   void consume_triggers(const AnimatorTransition& t);
+  void played(int layer, int state, double from, double to, bool from_inclusive);
+  void pose_and_fire_events();
 
   friend class AnimatorSystem;
   AnimatorSystem* system_ = nullptr;  // registered with
@@ -165,6 +185,9 @@ class Animator : public Component {
   std::vector<LayerRun> layers_;
   std::vector<std::vector<BehaviourList>> behaviours_;  // [layer][state]
   std::vector<std::vector<BehaviourList>> retired_;     // of an earlier controller, freed next advance
+  bool plays_clips_ = false;  // some state of the controller has a clip
+  std::vector<ClipStep> steps_;
+  std::vector<LayerPose> poses_;
 };
 
 }  // namespace bt

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/anim/content_reading.h"
 #include "engine/anim/state_machine_behaviour.h"
 #include "engine/core/content_file.h"
 #include "engine/core/content_kinds.h"
@@ -31,70 +32,13 @@ std::optional<AnimationClipInfo> AnimatorController::find_clip(std::string_view 
     if (c.name == n) return c;
   for (const auto& layer : layers)
     for (const auto& s : layer.states)
-      if (s.name == n) return AnimationClipInfo{s.name, s.length, s.loop};
+      if (s.name == n) return AnimationClipInfo{s.name, s.length, s.loop, s.clip};
   return std::nullopt;
 }
 
 namespace {
 
-using KeyList = std::initializer_list<std::string_view>;
-
-std::string join(KeyList keys) {
-  std::string s;
-  for (auto k : keys) s += (s.empty() ? "" : ", ") + std::string(k);
-  return s;
-}
-
-// Reports every key of `j` that is not in `known`. False when `j` is not an object at all.
-bool check_object(const json& j, LoadContext& ctx, KeyList known, const char* what) {
-  if (!j.is_object()) {
-    ctx.error(std::string("expected ") + what + " (an object), got " + json_type_name(j));
-    return false;
-  }
-  for (const auto& [key, value] : j.items()) {
-    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
-    auto scope = ctx.at(key);
-    ctx.error("unknown key '" + key + "'; expected one of " + join(known));
-  }
-  return true;
-}
-
-bool read_name(const json& j, std::string_view key, LoadContext& ctx, std::string& out) {
-  if (!j.contains(key)) {
-    ctx.error("missing \"" + std::string(key) + "\"");
-    return false;
-  }
-  auto scope = ctx.at(key);
-  const json& v = j[std::string(key)];
-  if (!v.is_string() || v.get<std::string>().empty()) {
-    ctx.error("expected a non-empty string, got " + json_type_name(v));
-    return false;
-  }
-  out = v.get<std::string>();
-  return true;
-}
-
-void read_bool(const json& j, std::string_view key, LoadContext& ctx, bool& out) {
-  if (!j.contains(key)) return;
-  auto scope = ctx.at(key);
-  FieldCodec<bool>::read(out, j[std::string(key)], ctx);
-}
-
-// A finite number at or above `min` (or strictly above it when `exclusive`).
-void read_number(const json& j, std::string_view key, LoadContext& ctx, float& out, float min, bool exclusive) {
-  if (!j.contains(key)) return;
-  auto scope = ctx.at(key);
-  const json& v = j[std::string(key)];
-  if (!v.is_number()) return ctx.error("expected a number, got " + json_type_name(v));
-  auto number = json_float(v);
-  float f = number.value_or(0);
-  if (!number || (exclusive ? f <= min : f < min)) {
-    std::ostringstream rule;
-    rule << (exclusive ? "must be above " : "must be at least ") << min << ", got " << json_excerpt(v);
-    return ctx.error(rule.str());
-  }
-  out = f;
-}
+using namespace anim_content;
 
 const char* type_name(AnimatorParameterType t) {
   switch (t) {
@@ -133,7 +77,8 @@ const char* modes_for(AnimatorParameterType t) {
 
 class Reader {
  public:
-  Reader(AnimatorController& c, LoadContext& ctx) : c_(c), ctx_(ctx) {}
+  Reader(AnimatorController& c, LoadContext& ctx, const ClipFinder& find_clip)
+      : c_(c), ctx_(ctx), find_clip_(find_clip) {}
 
   void parameters(const json& j) {
     if (!j.is_array()) return ctx_.error("expected a list of parameters, got " + json_type_name(j));
@@ -250,13 +195,18 @@ class Reader {
   }
 
   void state(const json& j, const AnimatorLayer& L, AnimatorState& s) {
-    if (!check_object(j, ctx_, {"name", "length", "loop", "speed", "transitions", "behaviours"}, "a state")) return;
+    if (!check_object(j, ctx_, {"name", "clip", "length", "loop", "speed", "transitions", "behaviours"}, "a state"))
+      return;
     if (read_name(j, "name", ctx_, s.name) && !state_names_.insert(s.name).second) {
       auto scope = ctx_.at("name");
       ctx_.error("state '" + s.name + "' is declared twice in this layer");
     }
-    read_number(j, "length", ctx_, s.length, 0, true);
-    read_bool(j, "loop", ctx_, s.loop);
+    if (j.contains("clip")) {
+      state_clip(j, s);
+    } else {
+      read_number(j, "length", ctx_, s.length, 0, true);
+      read_bool(j, "loop", ctx_, s.loop);
+    }
     read_number(j, "speed", ctx_, s.speed, 0, false);
     if (j.contains("transitions")) {
       auto scope = ctx_.at("transitions");
@@ -388,19 +338,43 @@ class Reader {
     }
   }
 
+  // A state's clip gives it its length and looping; saying them again could only disagree.
+  void state_clip(const json& j, AnimatorState& s) {
+    std::string name;
+    if (!read_name(j, "clip", ctx_, name)) return;
+    for (const char* key : {"length", "loop"})
+      if (j.contains(key)) {
+        auto scope = ctx_.at(key);
+        ctx_.error(std::string("a state that plays a clip takes its ") + key + " from clip '" + name + "'");
+      }
+    auto scope = ctx_.at("clip");
+    ClipLoad found = find_clip_ ? find_clip_(name) : ClipLoad{};
+    if (!found.clip) {
+      if (found.errors.empty()) ctx_.error("clip '" + name + "' points nowhere");
+      else ctx_.error("clip '" + name + "' cannot be used: " + found.errors.front());
+      return;
+    }
+    s.clip = found.clip;
+    s.length = found.clip->length;
+    s.loop = found.clip->loop;
+  }
+
   AnimatorController& c_;
   LoadContext& ctx_;
   // Names seen so far, so that each repeat is one fault and costs no search.
   std::set<std::string, std::less<>> clip_names_, parameter_names_, layer_names_, state_names_;
+  const ClipFinder& find_clip_;
 };
-
-std::string file_stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
 
 // `bullet-train validate` recognises controller files by their "controller" key.
 [[maybe_unused]] const bool kRegistered = [] {
   register_content_kind({"animator controller",
                          [](const json& doc) { return doc.is_object() && doc.contains("controller"); },
-                         [](const json& doc, LoadContext& ctx) { read_controller(doc, ctx); }});
+                         [](const json& doc, LoadContext& ctx) {
+                           read_controller(doc, ctx,
+                                           ctx.content_root.empty() ? clips_beside(ctx.file())
+                                                                    : clips_in(ctx.content_root / "clips"));
+                         }});
   register_asset_kind(asset_kind_id<AnimatorControllerTag>(), {"animator controller", [](const std::filesystem::path& root) {
                         return json_file_names(root / "controllers");
                       }});
@@ -409,7 +383,17 @@ std::string file_stem(const std::string& file) { return std::filesystem::path(fi
 
 }  // namespace
 
-std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext& ctx) {
+ClipFinder clips_beside(const std::filesystem::path& controller_file) {
+  std::error_code ec;
+  const auto file = std::filesystem::absolute(controller_file, ec);
+  return clips_in((ec ? controller_file : file).parent_path().parent_path() / "clips");
+}
+
+ClipFinder clips_in(const std::filesystem::path& directory) {
+  return [directory](std::string_view name) { return find_clip_file(directory, name); };
+}
+
+std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext& ctx, const ClipFinder& find_clip) {
   const std::size_t faults_before = ctx.errors().size();
   auto c = std::make_shared<AnimatorController>();
   c->file = ctx.file();
@@ -419,7 +403,7 @@ std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext
     auto s = ctx.at("controller");
     ctx.error("controller '" + c->name + "' must be in a file named '" + c->name + ".json'");
   }
-  Reader r(*c, ctx);
+  Reader r(*c, ctx, find_clip);
   // Parameters before layers: conditions name them.
   if (doc.contains("parameters")) {
     auto s = ctx.at("parameters");
@@ -439,7 +423,7 @@ std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext
   return c;
 }
 
-ControllerLoad parse_controller_text(std::string_view text, const std::string& file) {
+ControllerLoad parse_controller_text(std::string_view text, const std::string& file, const ClipFinder& find_clip) {
   ControllerLoad out;
   std::string error;
   auto doc = parse_content_json(text, error);
@@ -448,16 +432,16 @@ ControllerLoad parse_controller_text(std::string_view text, const std::string& f
     return out;
   }
   LoadContext ctx(file);
-  out.controller = read_controller(*doc, ctx);
+  out.controller = read_controller(*doc, ctx, find_clip);
   out.errors = ctx.errors();
   return out;
 }
 
-ControllerLoad load_controller_file(const std::filesystem::path& file) {
+ControllerLoad load_controller_file(const std::filesystem::path& file, const ClipFinder& find_clip) {
   std::string error;
   auto text = read_content_file(file, error);
   if (!text) return {nullptr, {error}};
-  return parse_controller_text(*text, file.string());
+  return parse_controller_text(*text, file.string(), find_clip);
 }
 
 }  // namespace bt

@@ -10,16 +10,18 @@
 //                "states": [{"name": "Idle", "length": 2, "loop": true,
 //                            "transitions": [{"to": "Walk", "duration": 0.2,
 //                              "conditions": [{"parameter": "Speed", "mode": "greater", "threshold": 0.1}]}]},
-//                           {"name": "Walk", "length": 1.2, "loop": true,
+//                           {"name": "Walk", "clip": "WalkCycle",
 //                            "behaviours": [{"type": "FootstepTiming", "fields": {"step_at": 0.5}}]}],
 //                "any_state_transitions": [{"to": "Jump", "conditions": [{"parameter": "Jump", "mode": "set"}]}]}],
 //    "clips": [{"name": "Wave", "length": 1.5, "loop": false}]}
 //
 // Lengths are seconds of one pass at speed 1. Exit times and offsets are normalised state time
-// (1 = one pass). A transition's duration is normalised to its source state's length, or
+// (1 = one pass). A state that names a "clip" (content/clips/<name>.json) plays it and takes
+// its length and looping from it. A transition's duration is normalised to its source state's length, or
 // seconds with "fixed_duration": true. "clips" lists extra clips for the legacy Animation.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +30,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/anim/clip_file.h"
 #include "engine/core/class_info.h"
 
 namespace bt {
@@ -77,6 +80,7 @@ struct AnimatorState {
   std::string name;
   float length = 1;   // seconds of one pass
   bool loop = false;
+  std::shared_ptr<const AnimationClip> clip;  // what it plays; null for a state without curves
   float speed = 1;
   std::vector<AnimatorTransition> transitions;
   std::vector<StateBehaviourSetup> behaviours;
@@ -95,6 +99,7 @@ struct AnimationClipInfo {
   std::string name;
   float length = 1;  // seconds
   bool loop = false;
+  std::shared_ptr<const AnimationClip> asset = nullptr;  // its curves and events, when it has any
   BT_RECORD(AnimationClipInfo)
 };
 
@@ -110,17 +115,27 @@ struct AnimatorController {
   std::optional<AnimationClipInfo> find_clip(std::string_view name) const;
 };
 
+// Finds the clip a state names. No clip and no fault: there is no such clip.
+using ClipFinder = std::function<ClipLoad(std::string_view name)>;
+
 // Reads a controller document; every fault goes to `ctx` as "file: /pointer: what". Returns
 // null when there was any fault. A "controller" name that differs from the file's own name
-// (its stem) is a fault, so that a name in a scene always finds its file.
-std::shared_ptr<AnimatorController> read_controller(const nlohmann::json& doc, LoadContext& ctx);
+// (its stem) is a fault, so that a name in a scene always finds its file. States' clips are
+// found through `find_clip`; without one, a state naming a clip is a fault.
+std::shared_ptr<AnimatorController> read_controller(const nlohmann::json& doc, LoadContext& ctx,
+                                                    const ClipFinder& find_clip = {});
 
 struct ControllerLoad {
   std::shared_ptr<const AnimatorController> controller;  // null when faulty
   std::vector<std::string> errors;                       // one line per fault
 };
-ControllerLoad load_controller_file(const std::filesystem::path& file);
+ControllerLoad load_controller_file(const std::filesystem::path& file, const ClipFinder& find_clip = {});
 // For tests and tools: a document given as text, reported under `file`.
-ControllerLoad parse_controller_text(std::string_view text, const std::string& file);
+ControllerLoad parse_controller_text(std::string_view text, const std::string& file, const ClipFinder& find_clip = {});
+// Finds clips in `directory` (<directory>/<name>.json).
+ClipFinder clips_in(const std::filesystem::path& directory);
+// Finds clips in the clips folder beside the controllers folder that holds `controller_file`
+// (content/controllers/X.json finds content/clips/<name>.json), as `validate` does.
+ClipFinder clips_beside(const std::filesystem::path& controller_file);
 
 }  // namespace bt

@@ -4,12 +4,15 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
+#include "engine/anim/clip_file.h"
 #include "engine/core/world.h"
 
 namespace bt {
 
 AnimatorSystem::AnimatorSystem(World& world)
-    : world_(world), directory_(std::filesystem::path(BT_CONTENT_DIR) / "controllers") {}
+    : world_(world),
+      directory_(std::filesystem::path(BT_CONTENT_DIR) / "controllers"),
+      clip_directory_(std::filesystem::path(BT_CONTENT_DIR) / "clips") {}
 
 AnimatorSystem& AnimatorSystem::install(World& world) {
   if (auto* s = world.system<AnimatorSystem>()) return *s;
@@ -33,12 +36,28 @@ std::shared_ptr<const AnimatorController> AnimatorSystem::find_controller(std::s
   if (!plain) {
     load_errors_.push_back("animator controller '" + std::string(name) + "' is not a plain file name");
   } else {
-    ControllerLoad load = load_controller_file(directory_ / (std::string(name) + ".json"));
+    ControllerLoad load = load_controller_file(directory_ / (std::string(name) + ".json"), [this](std::string_view clip) {
+      // A faulty clip file has reported its own faults by now.
+      return ClipLoad{find_clip(clip), {}};
+    });
     load_errors_.insert(load_errors_.end(), load.errors.begin(), load.errors.end());
     found = load.controller;
   }
   controllers_.emplace(std::string(name), found);  // a failure is remembered, not retried each frame
   return found;
+}
+
+void AnimatorSystem::add_clip(std::shared_ptr<const AnimationClip> clip) {
+  if (!clip) return;
+  clips_[clip->name] = std::move(clip);
+}
+
+std::shared_ptr<const AnimationClip> AnimatorSystem::find_clip(std::string_view name) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  ClipLoad load = find_clip_file(clip_directory_, name);
+  load_errors_.insert(load_errors_.end(), load.errors.begin(), load.errors.end());
+  clips_.emplace(std::string(name), load.clip);  // a miss is remembered, not retried each play
+  return load.clip;
 }
 
 std::vector<std::string> AnimatorSystem::take_load_errors() { return std::exchange(load_errors_, {}); }

@@ -87,6 +87,10 @@ struct ClassInfo : RecordInfo {
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;
+  // Checks a component read from a file against the content its fields name (clips a player
+  // plays, the objects they animate); faults go to the context. Runs once the whole tree of
+  // the file stands. Empty for most classes.
+  std::function<void(const Component&, LoadContext&)> check;
 
   const MethodInfo* find_method(std::string_view name) const;    // walks the bases
   const RoutineInfo* find_routine(std::string_view name) const;  // walks the bases

@@ -2,6 +2,7 @@
 // The state of reading one content file: where in the file we are (as a JSON pointer), the
 // faults found so far, and the references to resolve once the whole object tree exists.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,6 +51,8 @@ class LoadContext {
   // Why an asset of a kind (an AssetKindId) and name points nowhere; empty when it is there
   // or cannot be checked.
   std::function<std::string(const void* kind, std::string_view name)> missing_asset;
+  // The content folder the file belongs to, when known; modules find their assets below it.
+  std::filesystem::path content_root;
   const TagsAndLayers* layers = nullptr;
 
  private:

@@ -422,6 +422,12 @@ class ClassBuilder : public RecordBuilder<T> {
     return *this;
   }
 
+  // The class's own check of a loaded component (ClassInfo::check).
+  ClassBuilder& check(void (T::*fn)(LoadContext&) const) {
+    cls_.check = [fn](const Component& c, LoadContext& ctx) { (static_cast<const T&>(c).*fn)(ctx); };
+    return *this;
+  }
+
   // A method (returning anything but Routine) or a routine (returning Routine), with at most
   // one parameter.
   template <class R, class... A>

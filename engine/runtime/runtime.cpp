@@ -32,7 +32,9 @@ void install_engine_systems(World& world, const std::filesystem::path& content_r
   });
   NavigationSystem::install(world);
   TweenSystem::install(world);
-  AnimatorSystem::install(world).set_controller_directory(content_root / "controllers");
+  AnimatorSystem& animators = AnimatorSystem::install(world);
+  animators.set_controller_directory(content_root / "controllers");
+  animators.set_clip_directory(content_root / "clips");
   UiSystem::install(world);
   AudioSystem& audio = AudioSystem::install(world);
   auto clips = content_root / "audio" / "clips.json";

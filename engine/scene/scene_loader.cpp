@@ -80,6 +80,8 @@ struct TreeReader {
         ctx.error("unknown key '" + key + "' of a component");
       }
     }
+    for (const ClassInfo* k = cls; k; k = k->base_class)
+      if (k->check) ctx.defer([c, k](LoadContext& context) { k->check(*c, context); });
   }
 
   void read_object(const json& j, SceneObject* parent, const std::string& parent_path) {
@@ -148,6 +150,7 @@ LoadedTree load_tree_impl(World& world, const Content* content, const json& doc,
   if (content) {
     ctx.template_exists = [content](std::string_view n) { return content->has_template(n); };
     ctx.missing_asset = [content](const void* kind, std::string_view n) { return content->missing_asset(kind, n); };
+    ctx.content_root = content->root();
   }
   TreeReader reader{world, ctx, {}, {}};
   ctx.resolve_object = [&](std::string_view path) -> SceneObject* {
@@ -350,6 +353,7 @@ std::vector<std::string> validate_file(const Content* content, const std::filesy
   for (const ContentKind& kind : content_kinds()) {
     if (!kind.matches(*doc)) continue;
     LoadContext ctx(file.string());
+    if (content) ctx.content_root = content->root();
     kind.validate(*doc, ctx);
     return ctx.errors();
   }
