@@ -230,7 +230,9 @@ int main(int argc, char** argv) {
   auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
   int before_complete = 0, after_complete = 0, ended = 0;
   std::string fault;
-  for (int kill_number = 1; kill_number <= options.kills && fault.empty(); ++kill_number) {
+  // A run that ends before its kill comes is checked too, but does not count as a kill.
+  for (int run = 1; before_complete + after_complete < options.kills && run <= 3 * options.kills && fault.empty();
+       ++run) {
     {
       auto opened = bt::SqliteStore::open(save);
       opened.store->set_int(kUnlocked, 1);
@@ -238,8 +240,8 @@ int main(int argc, char** argv) {
     std::optional<Snapshot> before = open_save(save, fault);
     if (!before) break;
 
-    int kind = kill_number % 3;
-    double at = kind == 0 ? uniform(0, calibration.run_seconds * 1.1)
+    int kind = run % 3;
+    double at = kind == 0 ? uniform(0, calibration.run_seconds)
                           : calibration.unlock_seconds + uniform(-0.02, 0.02);
     double delay_after_unlock = uniform(0, 0.003);
     UnlockWatcher watcher(save / bt::SqliteStore::kFileName);
@@ -265,7 +267,7 @@ int main(int argc, char** argv) {
 
     std::optional<Snapshot> after = open_save(save, fault);
     if (!after) {
-      fault = "kill " + std::to_string(kill_number) + ": " + fault;
+      fault = "run " + std::to_string(run) + ": " + fault;
       break;
     }
     if (!WIFEXITED(status)) {
@@ -275,7 +277,7 @@ int main(int argc, char** argv) {
     }
     if (std::string why = compare(*before, *after); !why.empty()) {
       const char* when = kind == 0 ? "at a random moment" : kind == 1 ? "near the level-complete time" : "as the unlock was stored";
-      fault = "kill " + std::to_string(kill_number) + " (" + when + "): " + why;
+      fault = "run " + std::to_string(run) + (WIFEXITED(status) ? " (not killed)" : std::string(" (killed ") + when + ")") + ": " + why;
     }
   }
   fs::remove_all(root);
