@@ -240,7 +240,9 @@ enum class Access { read_write, read_only, immutable };
 // unreserved ones and '/' is percent-encoded.
 std::string file_uri(const fs::path& file, std::string_view query) {
   std::string uri = "file:";
-  for (unsigned char c : fs::absolute(file).string()) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(file, ec);
+  for (unsigned char c : (ec ? file : absolute).string()) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
       uri += static_cast<char>(c);
     } else {
