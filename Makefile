@@ -1,8 +1,15 @@
 # The two commands a new user needs: `make play` and `make test`.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The second build, with AddressSanitizer and UndefinedBehaviorSanitizer.
+SANITIZE_BUILD ?= build-sanitize
+# The fuzz targets' build (clang with libFuzzer), and how long `make fuzz` runs each target.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+# How many times `make crash-safety` kills a level-1 play.
+KILLS ?= 300
 
-.PHONY: setup build test play bench layouts clean
+.PHONY: setup build test test-sanitize fuzz crash-safety play bench layouts clean
 
 setup:
 	@scripts/setup
@@ -13,6 +20,24 @@ build: setup
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# Every test again on a build where a memory fault or undefined behaviour ends the run.
+test-sanitize: setup
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBT_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
+	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
+
+# Runs each fuzz target for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBT_FUZZ=ON >/dev/null
+	@cmake --build $(FUZZ_BUILD) --target fuzzers -j$(JOBS)
+	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# Kills level-1 plays at random moments and checks the save after each kill; `make test` runs
+# a short form of it.
+crash-safety: build
+	@$(BUILD)/crash-safety-test --game $(BUILD)/bullet-train --kills $(KILLS)
 
 # On a fresh store of its own, so that every run shows what a first play stores.
 play: build
@@ -27,4 +52,4 @@ bench: build
 	@$(BUILD)/bullet-train-bench
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 // Kills `bullet-train play` with SIGKILL at random moments of a level-1 play, again and again on
 // one save, and checks the save after each kill: it opens without a fault, no key went
-// backwards, and the level's unlock and its reward are both there or both absent.
+// backwards, and the level's unlock and its reward are both there or both absent. First, two
+// copies of the game play level 1 side by side on one save a few times: every reward counts.
 //
 //   crash-safety-test --game build/bullet-train --kills 300 [--seed S]
 //
@@ -162,6 +163,31 @@ Calibration calibrate(const Options& options, const fs::path& save) {
   return c;
 }
 
+// Two plays at once on one save, a few times over; empty when every reward was counted.
+std::string play_two_copies(const Options& options, const fs::path& save) {
+  constexpr int kRounds = 3;
+  fs::remove_all(save);
+  for (int round = 0; round < kRounds; ++round) {
+    pid_t first = start_play(options, save), second = start_play(options, save);
+    for (pid_t pid : {first, second}) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      // Its walkthrough's "+100" may see the other copy's coins too: the total below is the check.
+      if (!WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return "a play beside another did not end normally (status " + std::to_string(status) + ")";
+    }
+  }
+  std::string fault;
+  std::optional<Snapshot> after = open_save(save, fault);
+  if (!after) return fault;
+  auto it = after->find(kCoins);
+  int earned = it == after->end() ? 0 : bt::read_as_int(it->second, 0);
+  if (earned != 2 * kRounds * kReward)
+    return std::to_string(2 * kRounds) + " plays on one save, two at a time, earned " + std::to_string(earned) +
+           " coins instead of " + std::to_string(2 * kRounds * kReward);
+  return {};
+}
+
 int usage() {
   std::cerr << "usage: crash-safety-test --game PATH [--kills N] [--seed S]\n";
   return 2;
@@ -190,6 +216,12 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "bt-crash-safety-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 2;
   const fs::path root = pattern, save = root / "save";
+  if (std::string fault = play_two_copies(options, save); !fault.empty()) {
+    fs::remove_all(root);
+    std::printf("crash-safety-test: FAILED: %s\n", fault.c_str());
+    return 1;
+  }
+  std::printf("crash-safety-test: two copies of the game on one save counted every reward\n");
   Calibration calibration = calibrate(options, save);
   std::printf("crash-safety-test: seed %u; an uncut play stores the unlock after %.3f s and ends after %.3f s\n",
               options.seed, calibration.unlock_seconds, calibration.run_seconds);
@@ -198,7 +230,9 @@ int main(int argc, char** argv) {
   auto uniform = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
   int before_complete = 0, after_complete = 0, ended = 0;
   std::string fault;
-  for (int kill_number = 1; kill_number <= options.kills && fault.empty(); ++kill_number) {
+  // A run that ends before its kill comes is checked too, but does not count as a kill.
+  for (int run = 1; before_complete + after_complete < options.kills && run <= 3 * options.kills && fault.empty();
+       ++run) {
     {
       auto opened = bt::SqliteStore::open(save);
       opened.store->set_int(kUnlocked, 1);
@@ -206,8 +240,8 @@ int main(int argc, char** argv) {
     std::optional<Snapshot> before = open_save(save, fault);
     if (!before) break;
 
-    int kind = kill_number % 3;
-    double at = kind == 0 ? uniform(0, calibration.run_seconds * 1.1)
+    int kind = run % 3;
+    double at = kind == 0 ? uniform(0, calibration.run_seconds)
                           : calibration.unlock_seconds + uniform(-0.02, 0.02);
     double delay_after_unlock = uniform(0, 0.003);
     UnlockWatcher watcher(save / bt::SqliteStore::kFileName);
@@ -233,7 +267,7 @@ int main(int argc, char** argv) {
 
     std::optional<Snapshot> after = open_save(save, fault);
     if (!after) {
-      fault = "kill " + std::to_string(kill_number) + ": " + fault;
+      fault = "run " + std::to_string(run) + ": " + fault;
       break;
     }
     if (!WIFEXITED(status)) {
@@ -243,7 +277,7 @@ int main(int argc, char** argv) {
     }
     if (std::string why = compare(*before, *after); !why.empty()) {
       const char* when = kind == 0 ? "at a random moment" : kind == 1 ? "near the level-complete time" : "as the unlock was stored";
-      fault = "kill " + std::to_string(kill_number) + " (" + when + "): " + why;
+      fault = "run " + std::to_string(run) + (WIFEXITED(status) ? " (not killed)" : std::string(" (killed ") + when + ")") + ": " + why;
     }
   }
   fs::remove_all(root);

@@ -240,7 +240,9 @@ enum class Access { read_write, read_only, immutable };
 // unreserved ones and '/' is percent-encoded.
 std::string file_uri(const fs::path& file, std::string_view query) {
   std::string uri = "file:";
-  for (unsigned char c : fs::absolute(file).string()) {
+  std::error_code ec;
+  fs::path absolute = fs::absolute(file, ec);
+  for (unsigned char c : (ec ? file : absolute).string()) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
       uri += static_cast<char>(c);
     } else {
@@ -418,6 +420,13 @@ SqliteStore::OpenResult SqliteStore::open(const fs::path& dir) {
   if (first.problem.kind == Problem::Kind::in_use) return in_memory(file, what);
   // A sound save that cannot be written is played from as it stands and left where it is.
   if (first.problem.kind == Problem::Kind::inaccessible && fs::is_regular_file(file, ec)) {
+    for (const char* suffix : kCompanionSuffixes) {
+      fs::path companion = with_suffix(file, suffix);
+      fs::file_type type = fs::symlink_status(companion, ec).type();
+      if (type != fs::file_type::not_found && type != fs::file_type::regular) {
+        what = companion.string() + " is in the way (it is not a regular file)";
+      }
+    }
     Opened readable = try_open_read_only(file);
     if (!readable.problem) {
       return OpenResult{std::unique_ptr<SqliteStore>(new SqliteStore(

@@ -544,7 +544,7 @@ TEST_F(SqliteStoreTest, ASaveThatCannotBeWrittenIsReadAsItStandsAndLeftAlone) {
        [](const fs::path&, const fs::path& file) {
          fs::create_directory(with_suffix(file, "-wal"));
        },
-       " cannot be opened (unable to open database file", true},
+       "-wal is in the way (it is not a regular file); opened it read-only", true},
       {"an unreadable file",
        [](const fs::path&, const fs::path& file) { fs::permissions(file, fs::perms::none); },
        " cannot be opened (unable to open database file: Permission denied)", false},

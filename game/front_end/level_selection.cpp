@@ -45,7 +45,10 @@ bt::Routine MainMenuController::CallConsoliAd(int index) {
 void MainMenuController::RewardComplete() {
   if (LevelsUnlocked >= static_cast<int>(allLevels.size())) return;
   bt::KeyValueStore& store = world().store();
-  store.set_int(progress::kLevelsUnlocked, store.get_int(progress::kLevelsUnlocked, 1) + 1);
+  // Against the count as stored: another copy of the game may have unlocked one meanwhile.
+  store.transaction([&] {
+    store.set_int(progress::kLevelsUnlocked, store.get_int(progress::kLevelsUnlocked, 1) + 1);
+  });
   LevelsUnlocked = store.get_int(progress::kLevelsUnlocked, 1);
   enable_unlocked_levels();
   analytics::send_named_event(world(), "ShowReward:RewardGive :RewardComplete");

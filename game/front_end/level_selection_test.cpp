@@ -6,6 +6,7 @@
 #include "game/front_end/main_menu_controller.h"
 #include "game/front_end/progress_keys.h"
 #include "game/testing/menu_fixture.h"
+#include "game/testing/transaction_log.h"
 
 namespace game {
 namespace {
@@ -62,6 +63,16 @@ TEST(LevelSelectionLoading, ALockedButtonRefusesTheTap) {
   testing::MenuFixture& f = t.f;
   EXPECT_FALSE(f.press("Level2"));
   EXPECT_EQ(f.save.get_int(progress::kCurrLevel, -1), -1);
+}
+
+TEST(LevelSelectionReward, TheUnlockCountsAgainstTheStoredValueInOneTransaction) {
+  LevelSelection t;
+  t.open(3);
+  testing::TransactionLog log(t.f.store());
+  t.f.world().set_store(&log);
+  t.f.menu().RewardComplete();
+  EXPECT_GT(log.written_in(progress::kLevelsUnlocked), 0);
+  EXPECT_EQ(t.f.save.get_int(progress::kLevelsUnlocked), 4);
 }
 
 TEST(LevelSelectionReward, ARewardedVideoUnlocksOneMoreLevelUntilAllAre) {

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <map>
-#include <string>
 
 #include "engine/services/memory_store.h"
 #include "game/front_end/progress_keys.h"
+#include "game/testing/transaction_log.h"
 
 namespace game::progress {
 namespace {
@@ -48,58 +47,21 @@ TEST(ProgressKeys, ComposedTrainKeysAndPurchase) {
   EXPECT_FALSE(store.has_key(bullet_trains_key(1))) << "train 1's key stays absent";
 }
 
-// A store that notes which transaction each write belongs to (0: none), so that a test sees
-// what a crash between two writes could split.
-class TransactionLog final : public bt::KeyValueStore {
- public:
-  int get_int(std::string_view key, int d) override { return values.get_int(key, d); }
-  float get_float(std::string_view key, float d) override { return values.get_float(key, d); }
-  std::string get_string(std::string_view key, std::string_view d) override {
-    return values.get_string(key, d);
-  }
-  void set_int(std::string_view key, int value) override {
-    note(key);
-    values.set_int(key, value);
-  }
-  void set_float(std::string_view key, float value) override {
-    note(key);
-    values.set_float(key, value);
-  }
-  void set_string(std::string_view key, std::string_view value) override {
-    note(key);
-    values.set_string(key, value);
-  }
-  bool has_key(std::string_view key) override { return values.has_key(key); }
-  void transaction(const std::function<void()>& body) override {
-    int outer = current;
-    if (outer == 0) current = ++count;
-    body();
-    current = outer;
-  }
-
-  bt::MemoryStore values;
-  std::map<std::string, int, std::less<>> written_in;  // key -> transaction of its last write
-  int count = 0;
-  int current = 0;
-
- private:
-  void note(std::string_view key) { written_in[std::string(key)] = current; }
-};
-
 TEST(ProgressKeys, WritesThatBelongTogetherShareOneTransaction) {
-  TransactionLog complete;
+  bt::MemoryStore save;
+  testing::TransactionLog complete(save);
   record_level_complete(complete, 1);
   EXPECT_EQ(complete.count, 1);
-  EXPECT_EQ(complete.written_in.at(kLevelsUnlocked), 1);
-  EXPECT_EQ(complete.written_in.at(kEarnedCoins), 1);
+  EXPECT_EQ(complete.written_in(kLevelsUnlocked), 1);
+  EXPECT_EQ(complete.written_in(kEarnedCoins), 1);
 
-  TransactionLog purchase;
-  purchase.values.set_int(kEarnedCoins, 900);
+  save.set_int(kEarnedCoins, 900);
+  testing::TransactionLog purchase(save);
   ASSERT_TRUE(buy_train(purchase, 3, 800));
   EXPECT_EQ(purchase.count, 1);
-  EXPECT_EQ(purchase.written_in.at(bullet_trains_key(3)), 1);
-  EXPECT_EQ(purchase.written_in.at(kEarnedCoins), 1);
-  EXPECT_EQ(purchase.values.get_int(kEarnedCoins), 100);
+  EXPECT_EQ(purchase.written_in(bullet_trains_key(3)), 1);
+  EXPECT_EQ(purchase.written_in(kEarnedCoins), 1);
+  EXPECT_EQ(save.get_int(kEarnedCoins), 100);
 }
 
 TEST(ProgressKeys, TheCoinBalanceHoldsAtTheTopInsteadOfWrapping) {

@@ -50,8 +50,11 @@ void ConsentScript::start() {
 void ConsentScript::Yes() {
   ui::set_active(dialog.get(), false);
   bt::KeyValueStore& store = world().store();
-  store.set_int(progress::kShowConsent, 1);
-  store.set_int(progress::kSetConsent, 1);
+  // The answer and its choice together: "answered" must never stand beside an older choice.
+  store.transaction([&] {
+    store.set_int(progress::kShowConsent, 1);
+    store.set_int(progress::kSetConsent, 1);
+  });
   record("consent answered: yes");
   initialize_ads(true);
   world().time().time_scale = 1;
@@ -60,8 +63,10 @@ void ConsentScript::Yes() {
 void ConsentScript::No() {
   ui::set_active(dialog.get(), false);
   bt::KeyValueStore& store = world().store();
-  store.set_int(progress::kShowConsent, 1);
-  store.set_int(progress::kSetConsent, 0);
+  store.transaction([&] {
+    store.set_int(progress::kShowConsent, 1);
+    store.set_int(progress::kSetConsent, 0);
+  });
   record("consent answered: no");
   world().time().time_scale = 1;
   initialize_ads(false);

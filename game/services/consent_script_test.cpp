@@ -6,6 +6,7 @@
 #include "game/services/ads_manager.h"
 #include "game/services/consent_script.h"
 #include "game/testing/menu_fixture.h"
+#include "game/testing/transaction_log.h"
 
 namespace game {
 namespace {
@@ -29,6 +30,19 @@ TEST(Consent, AFreshInstallIsAskedAndNothingIsInitialisedBeforeAnAnswer) {
   EXPECT_EQ(f.save.get_int(progress::kShowConsent), 1);
   EXPECT_EQ(f.save.get_int(progress::kSetConsent), 1);
   EXPECT_TRUE(f.world().trace().contains("ad", "networks initialised with consent"));
+}
+
+TEST(Consent, AnAnswerAndItsChoiceAreSavedTogether) {
+  for (const char* answer : {"ConsentYes", "ConsentNo"}) {
+    SCOPED_TRACE(answer);
+    testing::MenuFixture f;
+    testing::TransactionLog log(f.store());
+    f.world().set_store(&log);
+    to_consent(f);
+    ASSERT_TRUE(f.press(answer));
+    EXPECT_GT(log.written_in(progress::kShowConsent), 0);
+    EXPECT_EQ(log.written_in(progress::kSetConsent), log.written_in(progress::kShowConsent));
+  }
 }
 
 TEST(Consent, IsAskedOnceAcrossMenuReloadsAndEachStartInitialisesWithTheStoredAnswer) {

@@ -67,7 +67,9 @@ void PurchaseCoins::BuyTime(int c) {
     return;
   }
   bt::KeyValueStore& store = world().store();
-  store.set_int(progress::kEarnedCoins, store.get_int(progress::kEarnedCoins) - c);
+  store.transaction([&] {
+    store.set_int(progress::kEarnedCoins, progress::add_coins(store.get_int(progress::kEarnedCoins), -std::int64_t{c}));
+  });
   currentCoins = store.get_int(progress::kEarnedCoins, 0);
   if (auto* menu = world().find_component<MainMenuController>()) menu->UpdateCoins();
   IncreaseTimeAct(false);
