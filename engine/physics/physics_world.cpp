@@ -171,6 +171,7 @@ struct PhysicsWorld::Impl {
   };
   std::map<std::pair<std::uint32_t, std::uint32_t>, Pair> pairs;
   std::int64_t steps = 0;
+  double bullet_seconds = 0;
 
   // ---- Shapes ---------------------------------------------------------------------------------
 
@@ -844,7 +845,9 @@ struct PhysicsWorld::Impl {
   void step(float dt) {
     sync();
     apply_forces(dt);
+    auto begin = std::chrono::steady_clock::now();
     dynamics.stepSimulation(dt, 0, dt);
+    bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ++steps;
     after_step();
     report_contacts();
@@ -1020,6 +1023,7 @@ StaticGeometry PhysicsWorld::static_geometry(std::uint32_t layer_mask) const {
 
 MeshLibrary& PhysicsWorld::meshes() { return impl_->meshes; }
 const std::vector<std::string>& PhysicsWorld::errors() const { return impl_->errors; }
+double PhysicsWorld::bullet_step_seconds() const { return impl_->bullet_seconds; }
 std::int64_t PhysicsWorld::step_count() const { return impl_->steps; }
 int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->pairs.size()); }
 void PhysicsWorld::sync() { impl_->sync(); }
