@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <variant>
 #include <vector>
 
@@ -70,8 +71,21 @@ struct RoutineInfo {
   std::function<std::variant<Routine, std::string>(Component&, const Value&)> create;
 };
 
+// The hooks the frame loop calls on every live component; a class that does not override one
+// is left out of that hook's loop.
+enum FrameHook : unsigned {
+  kFixedUpdateHook = 1u << 0,
+  kUpdateHook = 1u << 1,
+  kLateUpdateHook = 1u << 2,
+  kGuiHook = 1u << 3,
+  kAllFrameHooks = (1u << 4) - 1,
+};
+constexpr int kFrameHookCount = 4;
+
 struct ClassInfo : RecordInfo {
   const ClassInfo* base_class = nullptr;
+  const std::type_info* type = nullptr;  // the registered C++ class
+  unsigned frame_hooks = kAllFrameHooks;  // FrameHook bits the class (or a base) overrides
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;
