@@ -1,4 +1,5 @@
-// Frame cost of the core: 10,000 objects with an every-frame hook and a waiting routine;
+// Frame cost of the core: 1,000 to 100,000 objects, each with an every-frame hook and a
+// routine waiting on game time (so the frame loop, not the game code, is what is measured);
 // the cost of resuming a routine; loading a 5,000-object scene file; checking scenes of many
 // objects (which removes them again: linear, not quadratic, in the number of objects).
 #include <benchmark/benchmark.h>
@@ -31,17 +32,18 @@ void BenchTicker::reflect(ClassBuilder<BenchTicker>& c) {
   c.field("sum", &BenchTicker::sum).method("Wait", &BenchTicker::Wait).method("EveryFrame", &BenchTicker::EveryFrame);
 }
 
-void BM_FrameOf10000Objects(benchmark::State& state) {
+void BM_FrameOfObjects(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   World world;
-  for (int i = 0; i < 10000; ++i) {
+  for (int i = 0; i < n; ++i) {
     auto& t = world.create_object("O" + std::to_string(i)).add_component<BenchTicker>();
     t.start_routine("Wait");
   }
   world.run_frame(1.0f / 60);
   for (auto _ : state) world.run_frame(1.0f / 60);
-  state.SetItemsProcessed(state.iterations() * 10000);
+  state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_FrameOf10000Objects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameOfObjects)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_RoutineResume(benchmark::State& state) {
   World world;

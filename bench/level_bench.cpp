@@ -1,5 +1,6 @@
 // Level 1 simulated from start to its complete panel with the shipped walkthrough: wall time
-// per simulated second, and the share of it spent stepping physics.
+// per simulated second, the share of it spent stepping physics, and the share spent outside
+// Bullet's own simulation step (our frame loop, scene sync and contact bookkeeping).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,7 +13,7 @@ namespace bt {
 namespace {
 
 void BM_Level1Walkthrough(benchmark::State& state) {
-  double wall = 0, simulated = 0, physics = 0;
+  double wall = 0, simulated = 0, physics = 0, bullet = 0;
   for (auto _ : state) {
     std::vector<std::string> errors;
     auto runtime = Runtime::create({}, errors);
@@ -26,11 +27,13 @@ void BM_Level1Walkthrough(benchmark::State& state) {
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     simulated += world.time().real_time;
     physics += world.system<PhysicsWorld>()->step_seconds();
+    bullet += world.system<PhysicsWorld>()->bullet_step_seconds();
   }
   state.counters["simulated_s"] = simulated / static_cast<double>(state.iterations());
   state.counters["wall_ms_per_simulated_s"] = simulated > 0 ? 1000 * wall / simulated : 0;
   state.counters["times_real_time"] = wall > 0 ? simulated / wall : 0;
   state.counters["physics_share"] = wall > 0 ? physics / wall : 0;
+  state.counters["outside_bullet_share"] = wall > 0 ? (wall - bullet) / wall : 0;
 }
 BENCHMARK(BM_Level1Walkthrough)->Unit(benchmark::kMillisecond)->Iterations(3);
 

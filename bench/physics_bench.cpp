@@ -1,12 +1,16 @@
 // Cost of one physics step with trains rolling on groove track: 1 and 20 trains (one car,
 // two bogies, eight wheels: eleven bodies and ten hinges each) on a loop of 240 pieces, each
-// driven by torque on its wheels to hold 15 units/s.
+// driven by torque on its wheels to hold 15 units/s. And 1,000 spheres resting apart on a
+// static ground, none asleep. Both count the heap allocations per step once running.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/track/track_builder.h"
 
 namespace bt {
@@ -40,7 +44,9 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
     wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
   }
   for (int i = 0; i < 300; ++i) world.run_frame(0.02f);  // up to speed
+  bench::AllocationScope allocations;
   for (auto _ : state) world.run_frame(0.02f);            // one physics step per frame
+  state.counters["allocs_per_step"] = allocations.per_iteration(state.iterations());
   state.counters["bodies"] = static_cast<double>(trains * 11);
   state.counters["pairs"] = physics.touching_pair_count();
   int off = 0;  // wheels out of their grooves at the end: 0 when the run is a fair one
@@ -49,6 +55,27 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   state.counters["off_rails"] = off;
 }
 BENCHMARK(BM_PhysicsStepWithTrains)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+void BM_PhysicsStepOf1000RestingSpheres(benchmark::State& state) {
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+  auto& ground = world.create_object("Ground").add_component<BoxCollider>();
+  ground.size = {100, 1, 100};
+  ground.transform().set_position({0, -0.5f, 0});
+  // A 40 x 25 grid, two units apart: each sphere touches the ground and nothing else.
+  for (int i = 0; i < 1000; ++i) {
+    SceneObject& o = world.create_object("Sphere" + std::to_string(i));
+    o.transform().set_position({2.0f * static_cast<float>(i % 40) - 39, 0.5f, 2.0f * static_cast<float>(i / 40) - 24});
+    o.add_component<SphereCollider>().radius = 0.5f;
+    o.add_component<Rigidbody>();
+  }
+  for (int i = 0; i < 100; ++i) world.run_frame(0.02f);  // settled
+  bench::AllocationScope allocations;
+  for (auto _ : state) world.run_frame(0.02f);
+  state.counters["allocs_per_step"] = allocations.per_iteration(state.iterations());
+  state.counters["pairs"] = physics.touching_pair_count();
+}
+BENCHMARK(BM_PhysicsStepOf1000RestingSpheres)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bt

@@ -81,9 +81,22 @@ struct RoutineInfo {
   std::any member;
 };
 
+// The hooks the frame loop calls on every live component; a class that does not override one
+// is left out of that hook's loop.
+enum FrameHook : unsigned {
+  kFixedUpdateHook = 1u << 0,
+  kUpdateHook = 1u << 1,
+  kLateUpdateHook = 1u << 2,
+  kGuiHook = 1u << 3,
+  kAllFrameHooks = (1u << 4) - 1,
+};
+constexpr int kFrameHookCount = 4;
+
 struct ClassInfo : RecordInfo {
   std::string cpp_name;  // the C++ class, namespaces included: "game::Drive_Wheel"
   const ClassInfo* base_class = nullptr;
+  const std::type_info* type = nullptr;  // the registered C++ class
+  unsigned frame_hooks = kAllFrameHooks;  // FrameHook bits the class (or a base) overrides
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;

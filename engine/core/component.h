@@ -32,7 +32,7 @@ class Component : public Lifetime {
 
   SceneObject& object() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
-  World& world() const { return object_->world(); }
+  World& world() const { return *world_; }
   const std::string& name() const { return object_->name(); }
 
   // The reflected class of this component (the most derived registered one).
@@ -178,12 +178,17 @@ class Component : public Lifetime {
   void stop_routines_named(const std::string& name);
 
   SceneObject* object_ = nullptr;
+  World* world_ = nullptr;  // its object's, kept here for the hooks that only need the world
   bool enabled_ = true;
+  // Its object is active in the hierarchy and not being destroyed: kept by the object, so
+  // that the frame loop need not read the object of every component it passes.
+  bool object_live_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool start_queued_ = false;
   bool destroy_pending_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran without a matching on_disable
+  unsigned frame_hooks_ = 0;      // the frame-loop lists it is in (FrameHook bits)
 };
 
 template <class C, class... P, class... A>

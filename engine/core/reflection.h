@@ -488,11 +488,30 @@ class ClassBuilder : public RecordBuilder<T> {
 };
 
 namespace detail {
+// A hook counts as overridden when naming it through T finds another declaration than
+// Component's own (public) one; one T cannot reach is private to T or a base, so overridden.
+#define BT_DETAIL_OVERRIDES(hook, bit)                                               \
+  if constexpr (!requires { &T::hook; }) hooks |= bit;                               \
+  else if (!std::is_same_v<decltype(&T::hook), void (Component::*)()>) hooks |= bit;
+
+template <class T>
+unsigned frame_hooks_of() {
+  unsigned hooks = 0;
+  BT_DETAIL_OVERRIDES(fixed_update, kFixedUpdateHook)
+  BT_DETAIL_OVERRIDES(update, kUpdateHook)
+  BT_DETAIL_OVERRIDES(late_update, kLateUpdateHook)
+  BT_DETAIL_OVERRIDES(on_gui, kGuiHook)
+  return hooks;
+}
+#undef BT_DETAIL_OVERRIDES
+
 template <class T>
 const ClassInfo& register_class(const char* name, ClassRegistry& registry = ClassRegistry::instance()) {
   auto* info = new ClassInfo();  // lives for the whole run, like the class itself
   info->name = name;
   info->cpp_name = cpp_type_name(typeid(T));
+  info->type = &typeid(T);
+  info->frame_hooks = frame_hooks_of<T>();
   if constexpr (!std::is_same_v<typename T::bt_base_type, Component>) {
     info->base_class = &T::bt_base_type::static_class();
     info->base = info->base_class;

@@ -28,6 +28,7 @@ void SceneObject::refresh_active_in_hierarchy(bool notify) {
   bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_) && !destroy_pending_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  tell_components_liveness();
   if (notify) {
     if (now) world_.object_activated(*this);
     else world_.object_deactivated(*this);
@@ -96,8 +97,15 @@ SceneObject& SceneObject::root() {
   return *o;
 }
 
+void SceneObject::tell_components_liveness() {
+  bool live = active_in_hierarchy_ && !destroy_pending_;
+  for (auto& c : components_) c->object_live_ = live;
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
+  c->world_ = &world_;
+  c->object_live_ = active_in_hierarchy_ && !destroy_pending_;
   Component& ref = *c;
   components_.push_back(std::move(c));
   world_.component_added(ref);

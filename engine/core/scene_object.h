@@ -85,19 +85,22 @@ class SceneObject : public Lifetime {
   friend class Component;
   Component& attach(std::unique_ptr<Component> c);
   void refresh_active_in_hierarchy(bool notify);
+  void tell_components_liveness();  // after active_in_hierarchy_ or destroy_pending_ changed
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive, bool first_only) const;
 
+  // The world and the flags first: the frame loop reads them of every object, and they then
+  // share one cache line.
   World& world_;
-  int id_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;  // set true once the world activates it
   bool awoken_ = false;               // creation hooks ran
   bool persistent_ = false;
   bool destroy_pending_ = false;
+  int id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
   Transform transform_;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;

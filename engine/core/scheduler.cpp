@@ -1,6 +1,8 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/class_info.h"
 #include "engine/core/component.h"
@@ -24,7 +26,13 @@ void Scheduler::clear() {
       s->handle = nullptr;
     }
   routines_.clear();
+  frame_waits_.clear();
+  step_waits_.clear();
+  game_time_waits_.clear();
+  real_time_waits_.clear();
   invokes_.clear();
+  finished_ = invoke_cancelled_ = false;
+  finished_in_queues_ = 0;
 }
 
 RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string name) {
@@ -48,9 +56,26 @@ void Scheduler::suspended(Routine::promise_type& p) {
   s->suspended_at_step = fixed_steps_;
   if (p.wait.kind == WaitKind::GameSeconds) s->due = time_.time + p.wait.seconds;
   if (p.wait.kind == WaitKind::RealSeconds) s->due = time_.real_time + p.wait.seconds;
+  // A wait of no number never ends; the queue needs an order, and last is where it belongs.
+  if (std::isnan(s->due)) s->due = std::numeric_limits<double>::infinity();
 }
 
-void Scheduler::resume(const std::shared_ptr<RoutineState>& s) {
+void Scheduler::enqueue(const StatePtr& s) {
+  switch (s->handle.promise().wait.kind) {
+    case WaitKind::GameSeconds:
+      game_time_waits_.push_back({s->due, s});
+      std::push_heap(game_time_waits_.begin(), game_time_waits_.end(), LaterDue{});
+      break;
+    case WaitKind::RealSeconds:
+      real_time_waits_.push_back({s->due, s});
+      std::push_heap(real_time_waits_.begin(), real_time_waits_.end(), LaterDue{});
+      break;
+    case WaitKind::FixedStep: step_waits_.push_back(s); break;
+    default: frame_waits_.push_back(s); break;
+  }
+}
+
+void Scheduler::resume(const StatePtr& s) {
   if (s->done || s->cancelled || s->running || !s->handle) return;
   s->running = true;
   ++depth_;
@@ -59,10 +84,18 @@ void Scheduler::resume(const std::shared_ptr<RoutineState>& s) {
   s->running = false;
   std::exception_ptr error = s->handle.promise().error;
   if (s->handle.done() || s->cancelled || error) finish(*s);
+  else enqueue(s);
   if (error) std::rethrow_exception(error);
 }
 
-void Scheduler::finish(RoutineState& s) {
+void Scheduler::finish(RoutineState& s, bool suspended) {
+  // One that is suspended on a timed wait leaves its entry in the queue until it is due or
+  // the queue is rebuilt.
+  if (suspended && s.handle && !s.done) {
+    WaitKind kind = s.handle.promise().wait.kind;
+    if (kind == WaitKind::GameSeconds || kind == WaitKind::RealSeconds) ++finished_in_queues_;
+  }
+  finished_ = true;
   s.done = true;
   if (s.handle) {
     s.handle.destroy();
@@ -84,24 +117,55 @@ bool Scheduler::wait_over(const RoutineState& s) const {
   }
 }
 
-void Scheduler::resume_frame_waits() {
-  std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (!s->done && !s->cancelled && !s->running && s->handle && wait_over(*s)) resume(s);
+void Scheduler::take_due(TimedQueue& queue, double now, std::vector<StatePtr>& out) {
+  constexpr double kEpsilon = 1e-9;
+  while (!queue.empty() && now + kEpsilon >= queue.front().due) {
+    std::pop_heap(queue.begin(), queue.end(), LaterDue{});
+    StatePtr s = std::move(queue.back().state);
+    queue.pop_back();
+    if (s->done) finished_in_queues_ -= finished_in_queues_ > 0 ? 1 : 0;
+    else out.push_back(std::move(s));
   }
+}
+
+void Scheduler::resume_frame_waits() {
+  // The routines this pass may resume: every frame-list one and the timed ones that are due,
+  // in start order. Those that suspend meanwhile wait for a later pass.
+  std::vector<StatePtr> pass;
+  pass.swap(spare_);
+  pass.clear();
+  std::size_t frame_list = frame_waits_.size();
+  pass.swap(frame_waits_);
+  take_due(game_time_waits_, time_.time, pass);
+  take_due(real_time_waits_, time_.real_time, pass);
+  auto by_start = [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; };
+  if (pass.size() > frame_list || !std::is_sorted(pass.begin(), pass.end(), by_start))
+    std::sort(pass.begin(), pass.end(), by_start);
+  for (StatePtr& s : pass) {
+    if (!waiting(*s)) continue;
+    if (wait_over(*s)) resume(s);
+    else enqueue(s);  // a timed wait due in the frame it began in, or one still waiting
+  }
+  pass.clear();
+  if (spare_.capacity() < pass.capacity()) spare_.swap(pass);
   compact();
 }
 
 void Scheduler::resume_fixed_step_waits() {
   std::int64_t step = ++fixed_steps_;
-  std::size_t n = routines_.size();
-  for (std::size_t i = 0; i < n && i < routines_.size(); ++i) {
-    auto s = routines_[i];
-    if (s->done || s->cancelled || s->running || !s->handle) continue;
-    if (s->handle.promise().wait.kind != WaitKind::FixedStep || s->suspended_at_step >= step) continue;
-    resume(s);
+  std::vector<StatePtr> pass;
+  pass.swap(spare_);
+  pass.clear();
+  pass.swap(step_waits_);
+  auto by_start = [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; };
+  if (!std::is_sorted(pass.begin(), pass.end(), by_start)) std::sort(pass.begin(), pass.end(), by_start);
+  for (StatePtr& s : pass) {
+    if (!waiting(*s)) continue;
+    if (s->suspended_at_step < step) resume(s);
+    else enqueue(s);
   }
+  pass.clear();
+  if (spare_.capacity() < pass.capacity()) spare_.swap(pass);
   compact();
 }
 
@@ -110,7 +174,7 @@ void Scheduler::stop(Component& owner, std::string_view name) {
     auto s = routines_[i];
     if (s->owner == &owner && !s->done && s->name == name) {
       s->cancelled = true;
-      if (!s->running) finish(*s);
+      if (!s->running) finish(*s, true);
     }
   }
 }
@@ -119,7 +183,7 @@ void Scheduler::stop(const RoutineHandle& handle) {
   auto s = handle.state();
   if (!s || s->done) return;
   s->cancelled = true;
-  if (!s->running) finish(*s);
+  if (!s->running) finish(*s, true);
 }
 
 void Scheduler::stop_all(Component& owner) {
@@ -127,7 +191,7 @@ void Scheduler::stop_all(Component& owner) {
     auto s = routines_[i];
     if (s->owner == &owner && !s->done) {
       s->cancelled = true;
-      if (!s->running) finish(*s);
+      if (!s->running) finish(*s, true);
     }
   }
 }
@@ -143,8 +207,23 @@ int Scheduler::running_count() const {
 
 void Scheduler::compact() {
   if (depth_ > 0) return;
-  std::erase_if(routines_, [](const auto& s) { return s->done; });
-  std::erase_if(invokes_, [](const DelayedCall& c) { return c.cancelled; });
+  if (finished_) {
+    finished_ = false;
+    std::erase_if(routines_, [](const auto& s) { return s->done; });
+    // Finished routines with long waits would pile up in the timed queues.
+    std::size_t queued = game_time_waits_.size() + real_time_waits_.size();
+    if (finished_in_queues_ > 64 && 2 * finished_in_queues_ > queued) {
+      for (TimedQueue* q : {&game_time_waits_, &real_time_waits_}) {
+        std::erase_if(*q, [](const TimedWait& w) { return w.state->done; });
+        std::make_heap(q->begin(), q->end(), LaterDue{});
+      }
+      finished_in_queues_ = 0;
+    }
+  }
+  if (invoke_cancelled_) {
+    invoke_cancelled_ = false;
+    std::erase_if(invokes_, [](const DelayedCall& c) { return c.cancelled; });
+  }
 }
 
 void Scheduler::invoke(Component& owner, std::string method, double delay, double repeat_rate) {
@@ -154,7 +233,7 @@ void Scheduler::invoke(Component& owner, std::string method, double delay, doubl
 
 void Scheduler::cancel_invoke(Component& owner, std::string_view method) {
   for (auto& c : invokes_)
-    if (c.owner == &owner && (method.empty() || c.method == method)) c.cancelled = true;
+    if (!c.cancelled && c.owner == &owner && (method.empty() || c.method == method)) c.cancelled = invoke_cancelled_ = true;
 }
 
 bool Scheduler::is_invoking(const Component& owner, std::string_view method) const {
@@ -179,7 +258,7 @@ void Scheduler::run_due_invokes() {
       invokes_[i].due += invokes_[i].repeat;
       invokes_[i].issued_frame = time_.frame_count;
     } else {
-      invokes_[i].cancelled = true;
+      invokes_[i].cancelled = invoke_cancelled_ = true;
     }
     if (const MethodInfo* m = owner->class_info().find_method(method)) m->call(*owner, {}, true);
   }

@@ -1,6 +1,11 @@
 #pragma once
 // Keeps the started timed routines and the delayed calls of a World and resumes them when
 // their waits are over.
+//
+// A suspended routine sits in exactly one wait list: timed waits in a queue by due time (one
+// for game time, one for real time), physics-step waits in their own list, and every other
+// wait (frames, other routines, conditions) in the frame list. A pass visits only the lists
+// it serves, and the routines it resumes go in start order, as they would in one list.
 
 #include <cstdint>
 #include <memory>
@@ -55,17 +60,42 @@ class Scheduler {
     double issued_time;
     bool cancelled = false;
   };
-  void resume(const std::shared_ptr<RoutineState>& s);
+  using StatePtr = std::shared_ptr<RoutineState>;
+  struct TimedWait {
+    double due;
+    StatePtr state;
+  };
+  // Earliest due first; equal due times in start order.
+  struct LaterDue {
+    bool operator()(const TimedWait& a, const TimedWait& b) const {
+      return a.due != b.due ? a.due > b.due : a.state->id > b.state->id;
+    }
+  };
+  using TimedQueue = std::vector<TimedWait>;  // a heap under LaterDue
+
+  void resume(const StatePtr& s);
+  void enqueue(const StatePtr& s);  // into the list of the wait it suspended on
   bool wait_over(const RoutineState& s) const;
-  void finish(RoutineState& s);
+  static bool waiting(const RoutineState& s) { return !s.done && !s.cancelled && !s.running && s.handle; }
+  void take_due(TimedQueue& queue, double now, std::vector<StatePtr>& out);
+  // `suspended`: it sits in a wait list (stopped from outside), not running.
+  void finish(RoutineState& s, bool suspended = false);
   void compact();
 
   const Time& time_;
-  std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::vector<StatePtr> routines_;  // start order
+  std::vector<StatePtr> frame_waits_;
+  std::vector<StatePtr> step_waits_;
+  TimedQueue game_time_waits_;
+  TimedQueue real_time_waits_;
+  std::vector<StatePtr> spare_;  // a pass's working list, kept for its capacity
   std::vector<DelayedCall> invokes_;
   std::int64_t next_id_ = 1;
   std::int64_t fixed_steps_ = 0;
   int depth_ = 0;  // nesting of resumes; compaction waits until the outermost returns
+  bool finished_ = false;         // a routine finished since the last compaction
+  bool invoke_cancelled_ = false;  // a delayed call ended since the last compaction
+  std::size_t finished_in_queues_ = 0;  // finished routines still sitting in a timed queue
 };
 
 }  // namespace bt

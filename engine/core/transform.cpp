@@ -1,8 +1,19 @@
 #include "engine/core/transform.h"
 
+#include <atomic>
+
 #include "engine/core/scene_object.h"
 
 namespace bt {
+
+namespace {
+std::atomic<std::uint64_t> g_transform_clock{0};
+}  // namespace
+
+void Transform::changed() {
+  ++version_;
+  changed_at_ = g_transform_clock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 Transform* Transform::parent() const {
   SceneObject* p = owner_.parent();

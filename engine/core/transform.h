@@ -2,6 +2,8 @@
 // The pose of a scene object: local position, rotation and scale relative to its parent.
 // World values are derived on request by walking up the parents.
 
+#include <cstdint>
+
 #include "engine/core/math.h"
 
 namespace bt {
@@ -53,15 +55,19 @@ class Transform {
   // Counts every change of this transform's local values; systems that mirror poses (physics)
   // compare it with what they last saw.
   unsigned version() const { return version_; }
+  // When it last changed, on a clock shared by every transform: a pose derived from a chain of
+  // transforms is current while none of them changed after it was taken.
+  std::uint64_t changed_at() const { return changed_at_; }
 
  private:
-  void changed() { ++version_; }
+  void changed();
 
   SceneObject& owner_;
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_ = Vec3::one();
   unsigned version_ = 0;
+  std::uint64_t changed_at_ = 0;
 };
 
 }  // namespace bt

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <unordered_set>
 
@@ -36,6 +37,7 @@ World::~World() {
   // Free objects without running game hooks: the run is over.
   scheduler_.clear();
   components_.clear();
+  for (auto& list : hook_lists_) list.clear();
   objects_.clear();
   systems_by_type_.clear();
   systems_.clear();
@@ -70,6 +72,11 @@ void World::LoadBatch::commit() {
 
 void World::component_added(Component& c) {
   components_.push_back(&c);
+  // A class derived without its own registration may override anything: it joins every list.
+  const ClassInfo& info = c.class_info();
+  c.frame_hooks_ = info.type && *info.type == typeid(c) ? info.frame_hooks : kAllFrameHooks;
+  for (int h = 0; h < kFrameHookCount; ++h)
+    if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back(&c);
   SceneObject& o = c.object();
   if (o.awoken_ && o.active_in_hierarchy_) awaken_component(c);
 }
@@ -135,6 +142,7 @@ void World::destroy(SceneObject& object, float delay) {
     SceneObject* o = todo.back();
     todo.pop_back();
     o->destroy_pending_ = true;
+    o->tell_components_liveness();
     todo.insert(todo.end(), o->children_.begin(), o->children_.end());
   }
   pending_destroy_.push_back(&object);
@@ -176,15 +184,14 @@ void World::destroy_component_now(Component& c) {
   scheduler_.stop_all(c);
   scheduler_.drop_invokes(c);
   std::erase(start_queue_, &c);
-  auto it = std::find(components_.begin(), components_.end(), &c);
-  if (it != components_.end()) *it = nullptr;
-  components_dirty_ = true;
+  forget_component(c);
   auto& own = c.object_->components_;
   std::erase_if(own, [&](const auto& p) { return p.get() == &c; });
 }
 
 std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
   object.destroy_pending_ = true;
+  object.tell_components_liveness();
   // Hooks of the whole subtree first, while the tree still stands.
   object.refresh_active_in_hierarchy(true);
   std::vector<SceneObject*> subtree;
@@ -194,6 +201,7 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
     todo.pop_back();
     subtree.push_back(o);
     o->destroy_pending_ = true;
+    o->tell_components_liveness();
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) todo.push_back(*it);
   }
   for (SceneObject* o : subtree)
@@ -214,8 +222,7 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
     for (auto& c : o->components_) {
       std::erase(start_queue_, c.get());
       std::erase(pending_component_destroy_, c.get());
-      auto it = std::find(components_.begin(), components_.end(), c.get());
-      if (it != components_.end()) *it = nullptr;
+      forget_component(*c);
     }
     o->components_.clear();
     o->children_.clear();
@@ -251,10 +258,25 @@ void World::flush_destroyed() {
     }
     erase_objects(gone);
   }
-  if (components_dirty_) {
-    std::erase(components_, nullptr);
-    components_dirty_ = false;
-  }
+  compact_component_lists();
+}
+
+void World::forget_component(Component& c) {
+  auto forget = [&](std::vector<Component*>& list) {
+    auto it = std::find(list.begin(), list.end(), &c);
+    if (it != list.end()) *it = nullptr;
+  };
+  forget(components_);
+  for (int h = 0; h < kFrameHookCount; ++h)
+    if (c.frame_hooks_ & (1u << h)) forget(hook_lists_[h]);
+  components_dirty_ = true;
+}
+
+void World::compact_component_lists() {
+  if (!components_dirty_) return;
+  std::erase(components_, nullptr);
+  for (auto& list : hook_lists_) std::erase(list, nullptr);
+  components_dirty_ = false;
 }
 
 std::vector<SceneObject*> World::roots() const {
@@ -334,8 +356,7 @@ void World::apply_scene_load() {
       gone.insert(gone.end(), subtree.begin(), subtree.end());
     }
   erase_objects(gone);
-  std::erase(components_, nullptr);
-  components_dirty_ = false;
+  compact_component_lists();
   loaded_scene_ = index;
   if (scene_loader_) scene_loader_(*this, index);
   for (auto& s : systems_) s->scene_loaded(*this);
@@ -344,13 +365,16 @@ void World::apply_scene_load() {
 // ---- The frame loop ------------------------------------------------------------------------
 
 template <class Fn>
-void World::each_live_component(Fn&& fn) {
-  std::size_t n = components_.size();
+void World::each_live_component(FrameHook hook, Fn&& fn) {
+  // By index, and only those there at the start: hooks may add components.
+  std::vector<Component*>& list = hook_lists_[std::countr_zero(static_cast<unsigned>(hook))];
+  std::size_t n = list.size();
+  // Long lists outgrow the caches: ask for the components a little ahead.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_->active_in_hierarchy_ &&
-        !c->object_->destroy_pending_)
-      fn(*c);
+    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
+    Component* c = list[i];
+    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_live_) fn(*c);
   }
 }
 
@@ -377,7 +401,7 @@ void World::fixed_steps() {
     if (std::fabs(fixed_accumulator_) < kRounding) fixed_accumulator_ = 0;
     time_.in_fixed_step = true;
     time_.fixed_time += Time::kFixedDelta;
-    each_live_component([](Component& c) { c.fixed_update(); });
+    each_live_component(kFixedUpdateHook, [](Component& c) { c.fixed_update(); });
     for (auto& s : systems_) s->physics_step(*this, static_cast<float>(Time::kFixedDelta));
     scheduler_.resume_fixed_step_waits();
     time_.in_fixed_step = false;
@@ -403,15 +427,15 @@ void World::run_frame(float real_dt) {
   // 5. Physics steps.
   fixed_steps();
   // 6. Updates.
-  each_live_component([](Component& c) { c.update(); });
+  each_live_component(kUpdateHook, [](Component& c) { c.update(); });
   // 7. Routines and delayed calls.
   scheduler_.resume_frame_waits();
   scheduler_.run_due_invokes();
   // 8. Animation, after-all-updates, cameras, GUI; then starts of components born this frame.
   for (auto& s : systems_) s->animate(*this);
-  each_live_component([](Component& c) { c.late_update(); });
+  each_live_component(kLateUpdateHook, [](Component& c) { c.late_update(); });
   for (auto& s : systems_) s->render(*this);
-  each_live_component([](Component& c) { c.on_gui(); });
+  each_live_component(kGuiHook, [](Component& c) { c.on_gui(); });
   run_pending_starts();
   // 9. Deferred destruction.
   flush_destroyed();

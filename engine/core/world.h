@@ -15,6 +15,7 @@
 //     hooks of components that appeared during this frame.
 //  9. Deferred destruction.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/class_info.h"
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/key_value_store.h"
@@ -159,7 +161,9 @@ class World {
   void erase_objects(const std::vector<SceneObject*>& gone);
   void destroy_component_now(Component& c);
   template <class Fn>
-  void each_live_component(Fn&& fn);
+  void each_live_component(FrameHook hook, Fn&& fn);
+  void forget_component(Component& c);  // out of the lists before it is freed
+  void compact_component_lists();
   void fixed_steps();
 
   WorldOptions options_;
@@ -174,6 +178,9 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Component*> components_;                 // creation order; null once destroyed
+  // Per frame hook (FrameHook bit index): the components whose class overrides it, in
+  // creation order; null once destroyed.
+  std::array<std::vector<Component*>, kFrameHookCount> hook_lists_;
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;

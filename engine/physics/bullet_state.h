@@ -65,12 +65,17 @@ struct ColliderState {
   bool member = false;
   bool placed = false;  // attached: in its body's shape, or standing on its own
   btTransform rel = btTransform::getIdentity();  // its object's pose in the body's frame
-  std::uint64_t chain = 0;  // transforms from its object up to the body (or the root)
+  // The newest transform change taken in (Transform::changed_at): of the transforms from its
+  // object up to the body (or the root), and of those up to the root, which decide its scale.
+  std::uint64_t seen = 0;
+  std::uint64_t scale_seen = 0;
 };
 
 struct BodyState {
   PhysicsWorld* world = nullptr;
   std::uint32_t serial = 0;
+  // The union of its members' shapes; null when its one shape, at the body's origin, is the
+  // body's shape itself.
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   ObjectInfo info;
@@ -85,9 +90,10 @@ struct BodyState {
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   Vec3 inertia_setting;
   bool gravity = true;
-  std::uint64_t chain = 0;
+  std::uint64_t seen = 0;  // newest transform change taken in, from its object up to the root
   int depth = 0;
   Vec3 pre_step_velocity;
+  btVector3 pre_step_origin{0, 0, 0};  // where the last step found it
 };
 
 struct JointState {

@@ -162,8 +162,13 @@ std::vector<ShapePart> MeshCollider::shape_parts(Vec3 s, MeshLibrary* meshes, st
 }
 
 std::uint64_t MeshCollider::shape_signature() const {
+  if (signed_ && convex == signed_convex_ && mesh.name == signed_name_) return signature_;
   std::uint64_t h = mix(4, static_cast<std::uint64_t>(convex));
   for (char ch : mesh.name) h = mix(h, static_cast<std::uint64_t>(static_cast<unsigned char>(ch)));
+  signed_name_ = mesh.name;
+  signed_convex_ = convex;
+  signature_ = h;
+  signed_ = true;
   return h;
 }
 

@@ -51,12 +51,22 @@ float part_volume(const ShapePart& p) {
   }
 }
 
-std::uint64_t chain_of(const SceneObject& o, const SceneObject* stop) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (const SceneObject* p = &o; p && p != stop; p = p->parent())
-    h = mix(mix(h, static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))),
-            static_cast<std::uint64_t>(p->transform().version()));
-  return h;
+// The newest change among the transforms from an object up to `stop` (not included), and
+// among those up to the root.
+struct ChainStamp {
+  std::uint64_t to_stop = 0;
+  std::uint64_t to_root = 0;
+};
+ChainStamp stamp_of(const SceneObject& o, const SceneObject* stop) {
+  ChainStamp c;
+  bool below_stop = true;
+  for (const SceneObject* p = &o; p; p = p->parent()) {
+    if (p == stop) below_stop = false;
+    std::uint64_t t = p->transform().changed_at();
+    if (below_stop) c.to_stop = std::max(c.to_stop, t);
+    c.to_root = std::max(c.to_root, t);
+  }
+  return c;
 }
 
 btTransform pose_of(const SceneObject& o) {
@@ -163,14 +173,8 @@ struct PhysicsWorld::Impl {
   bool structure_dirty = true;
   bool order_dirty = true;
 
-  // Touching pairs of the last step, by the serials of their colliders (lower first).
-  struct Pair {
-    Collider* a;
-    Collider* b;
-    bool trigger;
-  };
-  std::map<std::pair<std::uint32_t, std::uint32_t>, Pair> pairs;
   std::int64_t steps = 0;
+  double bullet_seconds = 0;
 
   // ---- Shapes ---------------------------------------------------------------------------------
 
@@ -275,7 +279,7 @@ struct PhysicsWorld::Impl {
     s.friction = c.friction;
     s.seamless = c.seamless;
     const SceneObject* stop = body ? &body->object() : nullptr;
-    s.chain = chain_of(c.object(), stop);
+    s.seen = stamp_of(c.object(), stop).to_stop;
     if (body) s.rel = pose_of(body->object()).inverse() * pose_of(c.object());
     if (body && !c.is_trigger) {
       s.member = true;
@@ -333,10 +337,12 @@ struct PhysicsWorld::Impl {
     ColliderState& s = *c.state_;
     Rigidbody* want = s.body;
     const SceneObject* stop = s.body ? &s.body->object() : nullptr;
-    std::uint64_t chain = chain_of(c.object(), stop);
-    bool moved = chain != s.chain;
+    ChainStamp stamp = stamp_of(c.object(), stop);
+    bool moved = stamp.to_stop > s.seen;
     if (structure_dirty || moved || !s.built) want = c.attached_rigidbody();
-    Vec3 scale = c.object().transform().lossy_scale();
+    Vec3 scale = s.scale;
+    if (!s.built || stamp.to_root > s.scale_seen) scale = c.object().transform().lossy_scale();
+    s.scale_seen = stamp.to_root;
     bool reshape = !s.built || c.shape_signature() != s.signature || !(scale == s.scale);
     bool hull = want && !want->is_kinematic && !c.is_trigger;
     // A triangle surface turns into its hull when its body starts to move by physics.
@@ -359,7 +365,7 @@ struct PhysicsWorld::Impl {
       if (!s.member && s.body && s.in_world) follow_body(s);
       return;
     }
-    s.chain = chain;
+    s.seen = stamp.to_stop;
     if (s.member) {
       // Moved within its body: the body's shape changes.
       s.rel = pose_of(s.body->object()).inverse() * pose_of(c.object());
@@ -384,6 +390,13 @@ struct PhysicsWorld::Impl {
 
   // Sets the child transforms of a body's compound from its members' poses.
   void place_members(BodyState& b) {
+    if (!b.compound) {
+      // Its one shape stood at the body's origin; where it stands now is for a rebuild to say.
+      if (b.in_world) dynamics.removeRigidBody(b.body.get());
+      b.in_world = false;
+      b.dirty = true;
+      return;
+    }
     int child = 0;
     for (Collider* c : b.members) {
       ColliderState& s = *c->state_;
@@ -410,7 +423,7 @@ struct PhysicsWorld::Impl {
     for (Collider* c : b.members) {
       ColliderState& s = *c->state_;
       for (std::size_t i = 0; i < s.parts.size(); ++i, ++child) {
-        btTransform local = b.compound->getChildTransform(child);
+        btTransform local = b.compound ? b.compound->getChildTransform(child) : btTransform::getIdentity();
         float v = part_volume(s.parts[i]);
         float m = volume > 0 ? mass * v / volume : mass / static_cast<float>(std::max<std::size_t>(1, s.parts.size()));
         btVector3 own;
@@ -457,6 +470,17 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The one shape of a body whose only member is on the body's own object with one part at
+  // its origin; null otherwise.
+  static btCollisionShape* sole_shape(const Rigidbody& rb, const BodyState& b) {
+    if (b.members.size() != 1) return nullptr;
+    const Collider& c = *b.members.front();
+    const ColliderState& s = *c.state_;
+    if (&c.object() != &rb.object() || s.parts.size() != 1 || s.shapes.size() != 1) return nullptr;
+    if (!(s.parts[0].center == Vec3{}) || !(s.parts[0].rotation == Quat::identity())) return nullptr;
+    return s.shapes[0].get();
+  }
+
   void rebuild_body(Rigidbody& rb) {
     BodyState& b = *rb.state_;
     btRigidBody& body = *b.body;
@@ -468,14 +492,20 @@ struct PhysicsWorld::Impl {
       rb.held_velocity_ = to_vec(body.getLinearVelocity());
       rb.held_angular_velocity_ = to_vec(body.getAngularVelocity());
     }
-    auto compound = std::make_unique<btCompoundShape>(true);
-    for (Collider* c : b.members) {
-      ColliderState& s = *c->state_;
-      for (std::size_t i = 0; i < s.parts.size(); ++i)
-        compound->addChildShape(s.rel * make_transform(s.parts[i].center, s.parts[i].rotation), s.shapes[i].get());
+    if (btCollisionShape* own = sole_shape(rb, b)) {
+      // Bullet then meets it with the algorithm for its own kind, not a compound's.
+      body.setCollisionShape(own);
+      b.compound.reset();
+    } else {
+      auto compound = std::make_unique<btCompoundShape>(true);
+      for (Collider* c : b.members) {
+        ColliderState& s = *c->state_;
+        for (std::size_t i = 0; i < s.parts.size(); ++i)
+          compound->addChildShape(s.rel * make_transform(s.parts[i].center, s.parts[i].rotation), s.shapes[i].get());
+      }
+      body.setCollisionShape(compound.get());
+      b.compound = std::move(compound);
     }
-    body.setCollisionShape(compound.get());
-    b.compound = std::move(compound);
 
     b.kinematic = rb.is_kinematic;
     b.mass = rb.mass;
@@ -525,7 +555,7 @@ struct PhysicsWorld::Impl {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
     }
-    b.chain = chain_of(rb.object(), nullptr);
+    b.seen = stamp_of(rb.object(), nullptr).to_root;
     b.depth = depth_of(rb.object());
     order_dirty = true;
     b.in_world = true;
@@ -546,10 +576,10 @@ struct PhysicsWorld::Impl {
       b.body->setLinearFactor(linear_factor(rb.constraints));
       b.body->setAngularFactor(angular_factor(rb.constraints));
     }
-    std::uint64_t chain = chain_of(rb.object(), nullptr);
-    if (chain != b.chain) {
+    std::uint64_t seen = stamp_of(rb.object(), nullptr).to_root;
+    if (seen > b.seen) {
       // Moved by code (or with a parent): the body goes where its object is.
-      b.chain = chain;
+      b.seen = seen;
       int depth = depth_of(rb.object());
       if (depth != b.depth) {
         b.depth = depth;
@@ -655,6 +685,7 @@ struct PhysicsWorld::Impl {
   void apply_forces(float dt) {
     for (Rigidbody* rb : bodies) {
       BodyState& b = *rb->state_;
+      b.pre_step_origin = b.body->getWorldTransform().getOrigin();
       if (!b.in_world || b.kinematic) {
         rb->linear_per_mass_ = rb->linear_direct_ = rb->angular_per_inertia_ = rb->angular_direct_ = Vec3{};
         b.pre_step_velocity = b.kinematic ? to_vec(b.body->getLinearVelocity()) : Vec3{};
@@ -689,9 +720,10 @@ struct PhysicsWorld::Impl {
     // Our own writes are not moves by code.
     for (Rigidbody* rb : bodies) {
       BodyState& b = *rb->state_;
-      if (b.in_world && !b.kinematic) b.chain = chain_of(rb->object(), nullptr);
+      if (b.in_world && !b.kinematic) b.seen = stamp_of(rb->object(), nullptr).to_root;
     }
-    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) {
+    // A broken hinge goes at the end of the frame; the list stays as it is meanwhile.
+    for (HingeJoint* j : joints) {
       JointState& s = *j->state_;
       if (s.constraint && !s.constraint->isEnabled()) {
         tear_down(*j);
@@ -705,47 +737,77 @@ struct PhysicsWorld::Impl {
     if (!i) return nullptr;
     if (i->kind == ObjectKind::Collider) return i->collider;
     const BodyState& b = *i->body->state_;
-    if (part >= 0 && part < b.compound->getNumChildShapes())
+    if (b.compound && part >= 0 && part < b.compound->getNumChildShapes())
       return static_cast<Collider*>(b.compound->getChildShape(part)->getUserPointer());
     return b.members.empty() ? nullptr : b.members.front();
   }
 
+  // A touching pair of one step: its colliders by serial (lower first) and its first points.
   struct Touch {
+    std::uint64_t key;
     Collider* a;
     Collider* b;
     bool trigger;
-    std::vector<ContactPoint> points;  // normals toward a
+    int count;
+    std::array<ContactPoint, kContactsPerCollision> points;  // normals toward a
+  };
+  // A touching point as the manifolds give it, before the points are grouped by pair.
+  struct RawPoint {
+    std::uint64_t key;
+    int order;  // manifold order: a pair keeps its first points
+    Collider* a;
+    Collider* b;
+    ContactPoint point;
   };
 
-  std::map<std::pair<std::uint32_t, std::uint32_t>, Touch> touching() const {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, Touch> now;
+  static std::uint64_t key_of(const Collider& a, const Collider& b) {
+    return (std::uint64_t{a.state_->serial} << 32) | b.state_->serial;
+  }
+
+  // How far a body moved in the last step; colliders of their own stay where the step found them.
+  static btVector3 moved_in_step(const btCollisionObject* o) {
+    const ObjectInfo* i = info_of(o);
+    if (!i || i->kind != ObjectKind::Body || !i->body->state_) return btVector3(0, 0, 0);
+    const BodyState& b = *i->body->state_;
+    return b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
+  }
+
+  // This step's touching pairs, in key order, into `out`.
+  void touching(std::vector<Touch>& out) {
+    raw_points.clear();
     int n = dispatcher.getNumManifolds();
     for (int m = 0; m < n; ++m) {
       const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
       for (int k = 0; k < man->getNumContacts(); ++k) {
         const btManifoldPoint& p = man->getContactPoint(k);
-        if (p.getDistance() > kTouching) continue;
+        // Bullet found the point before it moved the bodies: the gap after the step is that
+        // one changed by how far the two sides moved toward each other. (Their turning is
+        // left out: a rolling wheel stays on its rail.)
+        btScalar distance = p.getDistance() + (moved_in_step(man->getBody0()) - moved_in_step(man->getBody1()))
+                                                  .dot(p.m_normalWorldOnB);
+        if (distance > kTouching) continue;
         Collider* c0 = collider_of(man->getBody0(), p.m_index0);
         Collider* c1 = collider_of(man->getBody1(), p.m_index1);
         if (!c0 || !c1 || c0 == c1 || !c0->state_ || !c1->state_) continue;
         bool flip = c0->state_->serial > c1->state_->serial;
         Collider* a = flip ? c1 : c0;
         Collider* b = flip ? c0 : c1;
-        auto [it, fresh] = now.try_emplace({a->state_->serial, b->state_->serial});
-        Touch& t = it->second;
-        if (fresh) {
-          t.a = a;
-          t.b = b;
-          t.trigger = a->state_->trigger || b->state_->trigger;
-        }
-        if (static_cast<int>(t.points.size()) < kContactsPerCollision) {
-          Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
-          t.points.push_back({to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
-                              p.getDistance()});
-        }
+        Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
+        raw_points.push_back({key_of(*a, *b), static_cast<int>(raw_points.size()), a, b,
+                              {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
+                               distance}});
       }
     }
-    return now;
+    std::sort(raw_points.begin(), raw_points.end(), [](const RawPoint& x, const RawPoint& y) {
+      return x.key != y.key ? x.key < y.key : x.order < y.order;
+    });
+    out.clear();
+    for (const RawPoint& r : raw_points) {
+      if (out.empty() || out.back().key != r.key)
+        out.push_back({r.key, r.a, r.b, r.a->state_->trigger || r.b->state_->trigger, 0, {}});
+      Touch& t = out.back();
+      if (t.count < kContactsPerCollision) t.points[static_cast<std::size_t>(t.count++)] = r.point;
+    }
   }
 
   Vec3 velocity_of(const Collider* c) const {
@@ -758,9 +820,17 @@ struct PhysicsWorld::Impl {
     Hook hook;
     Ref<Collider> a, b;
     std::uint32_t sa, sb;
-    std::vector<ContactPoint> points;
+    int count;  // contact points, on enter
+    std::array<ContactPoint, kContactsPerCollision> points;
     Vec3 va, vb;
   };
+
+  Event event_of(Hook hook, const Touch& t, bool with_points) const {
+    Event e{hook, t.a, t.b, t.a->state_->serial, t.b->state_->serial, with_points ? t.count : 0, {},
+            velocity_of(t.a), velocity_of(t.b)};
+    if (with_points) e.points = t.points;
+    return e;
+  }
 
   bool still_here(const Ref<Collider>& c, std::uint32_t serial) const {
     auto it = live.find(serial);
@@ -768,16 +838,20 @@ struct PhysicsWorld::Impl {
   }
 
   // The objects that hear of a collider's contacts: its own, and its body's when elsewhere.
-  static std::vector<SceneObject*> listeners(Collider& c) {
-    std::vector<SceneObject*> out{&c.object()};
-    if (c.state_ && c.state_->body && &c.state_->body->object() != &c.object()) out.push_back(&c.state_->body->object());
-    return out;
+  static int listeners(Collider& c, std::array<SceneObject*, 2>& out) {
+    out[0] = &c.object();
+    if (c.state_ && c.state_->body && &c.state_->body->object() != &c.object()) {
+      out[1] = &c.state_->body->object();
+      return 2;
+    }
+    return 1;
   }
 
-  void deliver(Hook hook, Collider& self_c, Collider& other, const std::vector<ContactPoint>& points, Vec3 v_self,
-               Vec3 v_other, bool flip_normals) {
+  void deliver(Hook hook, Collider& self_c, Collider& other, const Event& e, Vec3 v_self, Vec3 v_other,
+               bool flip_normals) {
     bool trigger = hook == Hook::TriggerEnter || hook == Hook::TriggerStay || hook == Hook::TriggerExit;
-    Collision collision;
+    Collision& collision = collision_buffer;
+    collision.contacts.clear();
     if (!trigger) {
       collision.collider = &other;
       collision.object = &other.object();
@@ -785,13 +859,20 @@ struct PhysicsWorld::Impl {
       collision.this_collider = &self_c;
       collision.relative_velocity = v_other - v_self;
       if (hook == Hook::CollisionEnter)
-        for (ContactPoint p : points) {
+        for (int i = 0; i < e.count; ++i) {
+          ContactPoint p = e.points[static_cast<std::size_t>(i)];
           if (flip_normals) p.normal = -p.normal;
           collision.contacts.push_back(p);
         }
     }
-    for (SceneObject* o : listeners(self_c)) {
-      std::vector<Ref<Component>> comps;
+    std::array<SceneObject*, 2> objects;
+    int n = listeners(self_c, objects);
+    // Refs, since a hook may destroy the components after it; the buffer is taken while in use.
+    std::vector<Ref<Component>> comps;
+    comps.swap(hearers_buffer);
+    for (int k = 0; k < n; ++k) {
+      SceneObject* o = objects[static_cast<std::size_t>(k)];
+      comps.clear();
       for (const auto& comp : o->components()) comps.emplace_back(comp.get());
       for (const Ref<Component>& rc : comps) {
         Component* comp = rc.get();
@@ -806,54 +887,73 @@ struct PhysicsWorld::Impl {
         }
       }
     }
+    comps.clear();
+    hearers_buffer.swap(comps);
   }
 
   void report_contacts() {
-    auto now = touching();
+    std::vector<Touch>& now = next_pairs;
+    touching(now);
     std::vector<Event> events;
-    for (const auto& [key, p] : pairs)
-      if (!now.count(key))
-        events.push_back({p.trigger ? Hook::TriggerExit : Hook::CollisionExit, p.a, p.b, key.first, key.second, {},
-                          velocity_of(p.a), velocity_of(p.b)});
-    for (const auto& [key, t] : now) {
-      auto old = pairs.find(key);
-      // A pair that turned from trigger to solid (or back) ends and starts again.
-      if (old != pairs.end() && old->second.trigger != t.trigger) {
-        events.push_back({old->second.trigger ? Hook::TriggerExit : Hook::CollisionExit, t.a, t.b, key.first,
-                          key.second, {}, velocity_of(t.a), velocity_of(t.b)});
-        old = pairs.end();
-      }
-      if (old == pairs.end())
-        events.push_back({t.trigger ? Hook::TriggerEnter : Hook::CollisionEnter, t.a, t.b, key.first, key.second,
-                          t.points, velocity_of(t.a), velocity_of(t.b)});
+    events.swap(event_buffer);
+    events.clear();
+    // Exits of pairs that ended, in key order.
+    std::size_t j = 0;
+    for (const Touch& p : pairs) {
+      while (j < now.size() && now[j].key < p.key) ++j;
+      if (j == now.size() || now[j].key != p.key)
+        events.push_back(event_of(p.trigger ? Hook::TriggerExit : Hook::CollisionExit, p, false));
     }
-    for (const auto& [key, t] : now)
-      if (t.trigger)
-        events.push_back({Hook::TriggerStay, t.a, t.b, key.first, key.second, {}, velocity_of(t.a), velocity_of(t.b)});
-    pairs.clear();
-    for (const auto& [key, t] : now) pairs.emplace(key, Pair{t.a, t.b, t.trigger});
+    // Enters, in key order. A pair that turned from trigger to solid (or back) ends and starts again.
+    j = 0;
+    for (const Touch& t : now) {
+      while (j < pairs.size() && pairs[j].key < t.key) ++j;
+      const Touch* old = j < pairs.size() && pairs[j].key == t.key ? &pairs[j] : nullptr;
+      if (old && old->trigger != t.trigger) {
+        events.push_back(event_of(old->trigger ? Hook::TriggerExit : Hook::CollisionExit, t, false));
+        old = nullptr;
+      }
+      if (!old) events.push_back(event_of(t.trigger ? Hook::TriggerEnter : Hook::CollisionEnter, t, true));
+    }
+    for (const Touch& t : now)
+      if (t.trigger) events.push_back(event_of(Hook::TriggerStay, t, false));
+    pairs.swap(now);
 
     for (const Event& e : events) {
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      deliver(e.hook, *e.a, *e.b, e.points, e.va, e.vb, false);
+      deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      deliver(e.hook, *e.b, *e.a, e.points, e.vb, e.va, true);
+      deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
     }
+    events.clear();
+    event_buffer.swap(events);
   }
 
   void step(float dt) {
     sync();
     apply_forces(dt);
+    auto begin = std::chrono::steady_clock::now();
     dynamics.stepSimulation(dt, 0, dt);
+    bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ++steps;
     after_step();
     report_contacts();
   }
 
   void forget_pairs_of(std::uint32_t serial) {
-    for (auto it = pairs.begin(); it != pairs.end();)
-      it = (it->first.first == serial || it->first.second == serial) ? pairs.erase(it) : std::next(it);
+    std::erase_if(pairs, [&](const Touch& t) {
+      return static_cast<std::uint32_t>(t.key >> 32) == serial || static_cast<std::uint32_t>(t.key) == serial;
+    });
   }
+
+  // Contact bookkeeping, kept from step to step so that a steady scene allocates nothing:
+  // the touching pairs of the last step in key order, and the working buffers of a step.
+  std::vector<Touch> pairs;
+  std::vector<Touch> next_pairs;
+  std::vector<RawPoint> raw_points;
+  std::vector<Event> event_buffer;
+  std::vector<Ref<Component>> hearers_buffer;
+  Collision collision_buffer;
 
   // ---- Queries ------------------------------------------------------------------------------------
 
@@ -1020,6 +1120,7 @@ StaticGeometry PhysicsWorld::static_geometry(std::uint32_t layer_mask) const {
 
 MeshLibrary& PhysicsWorld::meshes() { return impl_->meshes; }
 const std::vector<std::string>& PhysicsWorld::errors() const { return impl_->errors; }
+double PhysicsWorld::bullet_step_seconds() const { return impl_->bullet_seconds; }
 std::int64_t PhysicsWorld::step_count() const { return impl_->steps; }
 int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->pairs.size()); }
 void PhysicsWorld::sync() { impl_->sync(); }

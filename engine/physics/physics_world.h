@@ -103,8 +103,10 @@ class PhysicsWorld final : public EngineSystem {
   MeshLibrary& meshes();
   // One line per content fault met so far (a mesh file that is missing or broken).
   const std::vector<std::string>& errors() const;
-  // Wall time spent stepping so far, for measurements.
+  // Wall time spent stepping so far, for measurements: the whole physics step, and the part
+  // of it inside Bullet's own simulation step.
   double step_seconds() const { return step_seconds_; }
+  double bullet_step_seconds() const;
   std::int64_t step_count() const;
   int touching_pair_count() const;  // contact and trigger pairs of the last step
   // Brings Bullet up to date with the scene now (steps and queries do it themselves).
