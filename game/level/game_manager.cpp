@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/smooth_follow.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -94,6 +95,15 @@ std::string GameManager::cash_text(float cash) {
   return s.str();
 }
 
+// The train object itself stands still: its cars are the rigid bodies that roll, and the
+// camera follows the first of them.
+bt::SceneObject* GameManager::leading_car(bt::SceneObject* train) {
+  if (!train || train->get_component<bt::Rigidbody>()) return train;
+  for (int i = 0; i < train->child_count(); ++i)
+    if (bt::SceneObject* car = train->child(i); car->get_component<bt::Rigidbody>()) return car;
+  return train;
+}
+
 void GameManager::start() {
   if (auto* render = world().system<bt::RenderSystem>()) {
     render->screen().set_resolution(1280, 720, true);
@@ -114,7 +124,7 @@ void GameManager::start() {
   graphicsQuality = store.get_int(progress::kGraphics, 1);
   if (player_Cam)
     if (auto* follow = player_Cam->get_component<bt::SmoothFollow>()) {
-      follow->target = currentTrain;
+      follow->target = leading_car(currentTrain.get());
       follow->distance = 14;
       follow->height = 6;
     }

@@ -93,6 +93,8 @@ class GameManager : public bt::Component {
   game::TrainEngine* active_engine() const;
   // The level's game manager, on the scene object named "GameManager".
   static GameManager* find(bt::World& world);
+  // What the follow camera follows of a train: its first car with a rigid body.
+  static bt::SceneObject* leading_car(bt::SceneObject* train);
 
   // The cash text: the float in general form followed by "$" (500$, 512.5$).
   static std::string cash_text(float cash);

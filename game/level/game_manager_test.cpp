@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/reflection.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
 #include "engine/render/smooth_follow.h"
 #include "game/front_end/progress_keys.h"
@@ -21,6 +22,8 @@ class TrainsFixture : public testing::LevelFixture {
         auto& o = world.create_object(std::string(kind) + std::to_string(n));
         o.set_active(false);
         list->emplace_back(&o);
+        // The train stands still; its car is the body that rolls.
+        if (list == &gm->PlayerTrains) world.create_object("Car" + std::to_string(n), &o).add_component<bt::Rigidbody>();
       }
     }
     auto& cam = world.create_object("Main Camera");
@@ -57,7 +60,7 @@ TEST(GameManagerStart, FreshInstallActivatesTrainOneAndSetsTheCounters) {
   EXPECT_EQ(f.text_of(f.ui->cash_text_UI), "500$");
   EXPECT_EQ(f.text_of(f.ui->people_text_UI), "0 / 5");
   auto* follow = f.gm->player_Cam->get_component<bt::SmoothFollow>();
-  EXPECT_EQ(follow->target.get(), f.gm->currentTrain.get());
+  EXPECT_EQ(follow->target.get(), f.world.find("Car1")) << "the moving car, not the still train object";
   EXPECT_FLOAT_EQ(follow->distance, 14);
   EXPECT_FLOAT_EQ(follow->height, 6);
   EXPECT_EQ(f.shadows(), bt::LightShadows::Soft) << "high quality by default";
