@@ -29,6 +29,15 @@ void TrainCollision::on_collision_enter(const bt::Collision& collision) {
   else if (collision.object->compare_tag("Enemy")) hit_oncoming(*collision.object);
 }
 
+// The shaker on its first child; a train whose first child is a bogie shakes the camera that
+// follows it, the game manager's player camera.
+CameraShaker* TrainCollision::train_camera_shaker() {
+  if (bt::SceneObject* first = object().child(0))
+    if (auto* shaker = first->get_component<CameraShaker>()) return shaker;
+  GameManager* gm = world().find_component<GameManager>();
+  return gm && gm->player_Cam ? gm->player_Cam->get_component<CameraShaker>() : nullptr;
+}
+
 bt::SceneObject* TrainCollision::spawn_fire() {
   if (firepart.empty()) return nullptr;
   return world().instantiate(firepart, transform().position(), bt::Quat{});
@@ -47,8 +56,7 @@ void TrainCollision::hit_obstacle(bt::SceneObject& obstacle) {
   if (bt::SceneObject* fire = spawn_fire()) fire->transform().set_euler_angles({0, kObstacleFireYaw, 0});
   if (auto* own = get_component<bt::Rigidbody>()) own->set_constraints(bt::RigidbodyConstraints::FreezeAll);
   if (body) body->add_force(bt::Vec3::right() * hoverForce, bt::ForceMode::Acceleration);
-  if (bt::SceneObject* camera = object().child(0))
-    if (auto* shaker = camera->get_component<CameraShaker>()) shaker->ShakeCam();
+  if (CameraShaker* shaker = train_camera_shaker()) shaker->ShakeCam();
   TriggerEnter_Events.invoke();
 }
 

@@ -9,6 +9,8 @@
 
 namespace game {
 
+class CameraShaker;
+
 class TrainCollision : public bt::Component {
   BT_COMPONENT(TrainCollision, bt::Component)
  public:
@@ -35,6 +37,7 @@ class TrainCollision : public bt::Component {
   void hit_obstacle(bt::SceneObject& obstacle);
   void hit_oncoming(bt::SceneObject& vehicle);
   bt::SceneObject* spawn_fire();
+  CameraShaker* train_camera_shaker();
 };
 
 }  // namespace game
