@@ -13,6 +13,7 @@
 #include "game/front_end/main_menu_controller.h"
 #include "game/front_end/progress_keys.h"
 #include "game/level/game_manager.h"
+#include "game/sequences/cut_scene_manager.h"
 #include "game/services/ads.h"
 #include "game/train/train_collision.h"
 #include "game/train/train_engine.h"
@@ -73,17 +74,13 @@ void play_source(bt::SceneObject* o) {
 }
 
 // The cut-scene manager on the game manager's object, when the level has one.
-bt::Component* cut_scene_manager(GameManager* gm) {
-  return gm ? gm->object().get_component("CutSceneManager_New") : nullptr;
+CutSceneManager_New* cut_scene_manager(GameManager* gm) {
+  return gm ? gm->get_component<CutSceneManager_New>() : nullptr;
 }
 
 bool has_cut_scene(GameManager* gm) {
-  bt::Component* m = cut_scene_manager(gm);
-  if (!m) return false;
-  const bt::FieldInfo* f = m->class_info().find_field("hasCutscene");
-  if (!f) return false;
-  bt::json v = f->write(m);
-  return v.is_boolean() && v.get<bool>();
+  CutSceneManager_New* m = cut_scene_manager(gm);
+  return m && m->hasCutscene;
 }
 }  // namespace
 
@@ -133,7 +130,7 @@ bt::Routine UIController::StartingShashka() {
     toggle(levelTitle.get());
     co_await bt::wait_seconds(2.5);
     toggle(FadePanel.get());
-    if (bt::Component* m = cut_scene_manager(gm.get())) m->call("StartCutScenes", 0);
+    if (CutSceneManager_New* m = cut_scene_manager(gm.get())) m->StartCutScenes(0);
   }
 }
 
