@@ -45,7 +45,9 @@ TEST(LayoutNavigationTest, GroundPlatformsAndBlockTopsAreWalkable) {
     auto p = nav.nav_mesh().sample_position(c.at, {0.3f, 1, 0.3f});
     const bool floor_here = p && std::hypot(p->x - c.at.x, p->z - c.at.z) < 0.05f;
     ASSERT_EQ(floor_here, c.floor.has_value());
-    if (floor_here) EXPECT_NEAR(p->y, *c.floor, 0.3f);
+    if (floor_here) {
+      EXPECT_NEAR(p->y, *c.floor, 0.3f);
+    }
   }
 }
 

@@ -108,7 +108,9 @@ TEST(Consent, StoredValuesThatAreNeitherAnswer) {
     EXPECT_EQ(dialog_open(f), c.asked) << c.name;
     if (c.initialised) EXPECT_TRUE(f.world().trace().contains("ad", c.initialised)) << c.name;
     else EXPECT_EQ(initialisations(f), 0) << c.name;
-    if (c.coming == 1) EXPECT_EQ(f.save.get_int(progress::kComingFromOtherScene), 0) << c.name;
+    if (c.coming == 1) {
+      EXPECT_EQ(f.save.get_int(progress::kComingFromOtherScene), 0) << c.name;
+    }
   }
 }
 

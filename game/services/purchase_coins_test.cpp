@@ -91,7 +91,9 @@ TEST(TimeOffer, PaysWithExactlyThePriceAndOnlyShowsTheNoticeOneCoinShort) {
     EXPECT_EQ(o.f.world().time().time_scale, c.paid ? 1 : 0) << c.coins << " coins";
     EXPECT_EQ(o.offer->NotEnouhCoins->active_self(), !c.paid);
     EXPECT_EQ(o.offer->increaseTime->active_self(), !c.paid) << "paying closes the offer";
-    if (c.paid) EXPECT_EQ(o.f.menu().earnedCoinsText->text(), "0") << "the menu's coin text follows";
+    if (c.paid) {
+      EXPECT_EQ(o.f.menu().earnedCoinsText->text(), "0") << "the menu's coin text follows";
+    }
   }
 }
 
