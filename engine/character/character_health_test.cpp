@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/anim/animator_system.h"
 #include "engine/character/character_hud.h"
 #include "engine/character/ragdoll.h"
 #include "engine/character/third_person_controller.h"
@@ -142,6 +144,36 @@ TEST_F(CharacterHealthTest, ActionRequestsAreGatedOnTheBaseLayerState) {
   EXPECT_FALSE(c->Jump()) << "the package's own jump waits while the game holds the flag";
   EXPECT_TRUE(c->request_action({}, false));
   EXPECT_FALSE(c->isJumping);
+}
+
+TEST_F(CharacterHealthTest, ActionRequestsFollowTheAnimatorsBaseLayerState) {
+  AnimatorSystem::install(world);
+  auto controller = std::make_shared<AnimatorController>();
+  controller->name = "player";
+  AnimatorParameter jumping;
+  jumping.name = "IsJumping";
+  jumping.type = AnimatorParameterType::Bool;
+  controller->parameters = {jumping};
+  AnimatorLayer base;
+  base.name = "Base Layer";
+  base.states.resize(2);
+  base.states[0].name = "Free Movement";
+  base.states[1].name = "KnockOutAnim3";
+  controller->layers = {base};
+  Animator& a = c->object().add_component<Animator>();
+  a.set_controller(controller);
+  seconds(0.1);
+
+  EXPECT_FALSE(c->request_action({"KnockOutAnim3"}, false)) << "not in that state yet";
+  EXPECT_TRUE(c->request_action({"Free Movement", "Free Crouch"}, true));
+  EXPECT_TRUE(c->isJumping);
+  EXPECT_TRUE(a.get_bool("IsJumping"));
+  a.play("KnockOutAnim3");
+  seconds(0.1);
+  EXPECT_FALSE(c->request_action({"Free Movement", "Free Crouch"}, true));
+  EXPECT_TRUE(c->request_action({"KnockOutAnim3"}, false));
+  EXPECT_FALSE(c->isJumping);
+  EXPECT_FALSE(a.get_bool("IsJumping"));
 }
 
 }  // namespace
