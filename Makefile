@@ -21,9 +21,11 @@ build: setup
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# Every test again on a build where a memory fault or undefined behaviour ends the run.
+# Every test again on a build where a memory fault or undefined behaviour ends the run; -O1
+# builds quickly and keeps the reports' stacks whole.
 test-sanitize: setup
-	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBT_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DBT_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
