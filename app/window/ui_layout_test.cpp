@@ -80,7 +80,8 @@ TEST(WindowUi, AClickOnTheEngineButtonDoesWhatTheWalkthroughsPressDoes) {
   PointerRouter router;
   clicked.run_until(6.5);
   double ok_at = clicked.world().time().real_time;
-  const UiElement* ok = find(layout_ui(clicked.world()), UiElement::Kind::Button, "TutorialOK");
+  auto intro_ui = layout_ui(clicked.world());  // the elements point into it
+  const UiElement* ok = find(intro_ui, UiElement::Kind::Button, "TutorialOK");
   ASSERT_NE(ok, nullptr);
   click(clicked, router, centre(*ok));
   clicked.run_until(7);
@@ -127,7 +128,8 @@ TEST(WindowUi, DraggingTheSpeedLeverMovesTheTrainAndItsReadOut) {
   EXPECT_FALSE(router.dragging());
   level.run_until(7.1);
 
-  const UiElement* moved = find(layout_ui(level.world()), UiElement::Kind::Slider, "SpeedLever");
+  auto moved_ui = layout_ui(level.world());  // the elements point into it
+  const UiElement* moved = find(moved_ui, UiElement::Kind::Slider, "SpeedLever");
   ASSERT_NE(moved, nullptr);
   EXPECT_FLOAT_EQ(moved->value, 1) << "dragged past the end, the lever stands at its top";
   std::string before = speed_read_out(level.world());

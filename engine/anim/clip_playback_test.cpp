@@ -220,6 +220,7 @@ TEST_F(ClipPlaybackTest, MissingTargetsAreSkipped) {
     {"property": "ClipProbe.intensity", "keys": [[0, 0], [1, 1]]}]})");
   SceneObject& o = spawn(Player::Legacy, "Ghost");
   world.destroy_immediate(*o.find_child("Lamp"));
+  lamp_probe = nullptr;  // it went with the lamp
   frames_of(0.1f, 5);
   EXPECT_NEAR(probe->intensity, 0.5f, 1e-4f);
 }

@@ -25,9 +25,12 @@ void Speaker::reflect(ClassBuilder<Speaker>&) {}
 namespace {
 
 TEST(ClassRegistry, ASecondClassUnderOneNameIsRefusedNamingBoth) {
-  ClassRegistry registry;  // the run's own registry stays clean
+  // A registry of the test's own keeps the run's clean; like the run's, it lives to the end, as the
+  // class records it holds do.
+  static ClassRegistry& registry = *new ClassRegistry();
   const ClassInfo& first = detail::register_class<FirstSpeaker>("Speaker", registry);
-  const ClassInfo& second = detail::register_class<other::Speaker>("Speaker", registry);
+  // Held as the registration macro holds its class record: the refused one is not in the registry.
+  static const ClassInfo& second = detail::register_class<other::Speaker>("Speaker", registry);
   EXPECT_EQ(registry.find("Speaker"), &first) << "the first keeps the name";
   EXPECT_EQ(registry.all().size(), 1u);
   ASSERT_EQ(registry.faults().size(), 1u);
