@@ -399,26 +399,13 @@ std::shared_ptr<AnimatorController> read_controller(const json& doc, LoadContext
   c->file = ctx.file();
   if (!check_object(doc, ctx, {"controller", "parameters", "layers", "clips"}, "an animator controller"))
     return nullptr;
-  if (read_name(doc, "controller", ctx, c->name) && c->name != file_stem(ctx.file())) {
-    auto s = ctx.at("controller");
-    ctx.error("controller '" + c->name + "' must be in a file named '" + c->name + ".json'");
-  }
+  read_own_name(doc, "controller", ctx, c->name);
   Reader r(*c, ctx, find_clip);
   // Parameters before layers: conditions name them.
-  if (doc.contains("parameters")) {
-    auto s = ctx.at("parameters");
-    r.parameters(doc["parameters"]);
-  }
-  if (!doc.contains("layers")) {
-    ctx.error("missing \"layers\"");
-  } else {
-    auto s = ctx.at("layers");
-    r.layers(doc["layers"]);
-  }
-  if (doc.contains("clips")) {
-    auto s = ctx.at("clips");
-    r.clips(doc["clips"]);
-  }
+  read_section(doc, "parameters", ctx, [&](const nlohmann::json& j) { r.parameters(j); });
+  if (!doc.contains("layers")) ctx.error("missing \"layers\"");
+  read_section(doc, "layers", ctx, [&](const nlohmann::json& j) { r.layers(j); });
+  read_section(doc, "clips", ctx, [&](const nlohmann::json& j) { r.clips(j); });
   if (ctx.errors().size() != faults_before) return nullptr;
   return c;
 }

@@ -368,22 +368,13 @@ std::shared_ptr<AnimationClip> read_clip(const json& doc, LoadContext& ctx) {
   auto clip = std::make_shared<AnimationClip>();
   clip->file = ctx.file();
   if (!check_object(doc, ctx, {"clip", "length", "loop", "curves", "events"}, "an animation clip")) return nullptr;
-  if (read_name(doc, "clip", ctx, clip->name) && clip->name != file_stem(ctx.file())) {
-    auto s = ctx.at("clip");
-    ctx.error("clip '" + clip->name + "' must be in a file named '" + clip->name + ".json'");
-  }
+  read_own_name(doc, "clip", ctx, clip->name);
   const bool length_given = doc.contains("length");
   read_number(doc, "length", ctx, clip->length, 0, true);
   read_bool(doc, "loop", ctx, clip->loop);
   ClipReader r(*clip, ctx);
-  if (doc.contains("curves")) {
-    auto s = ctx.at("curves");
-    r.curves(doc["curves"]);
-  }
-  if (doc.contains("events")) {
-    auto s = ctx.at("events");
-    r.events(doc["events"]);
-  }
+  read_section(doc, "curves", ctx, [&](const nlohmann::json& j) { r.curves(j); });
+  read_section(doc, "events", ctx, [&](const nlohmann::json& j) { r.events(j); });
   if (ctx.errors().size() != faults_before) return nullptr;
   r.settle_length(length_given);
   if (ctx.errors().size() != faults_before) return nullptr;

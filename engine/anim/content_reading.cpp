@@ -72,6 +72,12 @@ bool read_number(const json& j, std::string_view key, LoadContext& ctx, float& o
   return true;
 }
 
-std::string file_stem(const std::string& file) { return std::filesystem::path(file).stem().string(); }
+bool read_own_name(const nlohmann::json& j, const char* key, LoadContext& ctx, std::string& out) {
+  if (!read_name(j, key, ctx, out)) return false;
+  if (out == std::filesystem::path(ctx.file()).stem().string()) return true;
+  auto at = ctx.at(key);
+  ctx.error(std::string(key) + " '" + out + "' must be in a file named '" + out + ".json'");
+  return false;
+}
 
 }  // namespace bt::anim_content

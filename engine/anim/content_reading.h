@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/load_context.h"
 
 namespace bt {
 
@@ -26,8 +28,17 @@ void read_bool(const nlohmann::json& j, std::string_view key, LoadContext& ctx, 
 // False when it is there but faulty.
 bool read_number(const nlohmann::json& j, std::string_view key, LoadContext& ctx, float& out, float min,
                  bool exclusive);
-// The stem of a file name: "content/clips/DoorsOpen.json" gives "DoorsOpen".
-std::string file_stem(const std::string& file);
+// The required name under `key` (the file's kind, "clip" or "controller"), which must be the
+// file's own: a clip "DoorsOpen" lives in DoorsOpen.json, so that names find their files.
+bool read_own_name(const nlohmann::json& j, const char* key, LoadContext& ctx, std::string& out);
+
+// Runs `read` on the section under `key`, with the context's pointer at it, when it is there.
+template <class Read>
+void read_section(const nlohmann::json& j, const char* key, LoadContext& ctx, Read&& read) {
+  if (!j.contains(key)) return;
+  auto at = ctx.at(key);
+  read(j[key]);
+}
 
 }  // namespace anim_content
 }  // namespace bt
