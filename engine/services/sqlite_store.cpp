@@ -5,12 +5,14 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <type_traits>
 #include <variant>
 #include <vector>
@@ -414,6 +416,15 @@ SqliteStore::OpenResult SqliteStore::open(const fs::path& dir) {
         file, dir.string() + ": cannot write in the save directory (" + std::strerror(errno) + ")");
   }
   Opened first = try_open(file);
+  // SQLite's busy wait does not cover every lock: switching a save to WAL fails at once, without
+  // waiting, while another copy of the game is opening or writing it. So the whole open is tried
+  // again until the other copy is done, as long as a busy write may take.
+  for (auto start = std::chrono::steady_clock::now();
+       first.problem.kind == Problem::Kind::in_use &&
+       std::chrono::steady_clock::now() - start < std::chrono::milliseconds(kBusyTimeoutMs);) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    first = try_open(file);
+  }
   if (!first.problem) return adopt(file, first, {});
   std::string what = file.string() + " " + first.problem.text;
   if (!existed) return in_memory(file, what);  // nothing of the player's to move aside

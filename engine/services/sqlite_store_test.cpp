@@ -302,6 +302,40 @@ TEST_F(SqliteStoreTest, TwoCopiesAddingToOneKeyLoseNoUpdate) {
   EXPECT_EQ(open_clean()->get_int("EarnedCoins"), kCopies * kRewardsEach * 100);
 }
 
+// Both copies may start on a save that does not exist yet, or open it the moment the other
+// writes: neither may fall back to progress for this run only.
+TEST_F(SqliteStoreTest, CopiesOpeningOneSaveAtOnceAllKeepTheirProgress) {
+  constexpr int kRounds = 8;
+  constexpr int kCopies = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    fs::remove_all(dir_);
+    int start[2];
+    ASSERT_EQ(pipe(start), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < kCopies; ++i) {
+      pid_t pid = fork();
+      if (pid == 0) {
+        close(start[1]);
+        char c;
+        if (read(start[0], &c, 1) != 0) _exit(4);
+        auto opened = SqliteStore::open(dir_);
+        opened.store->transaction([&] { opened.store->set_int("copy" + std::to_string(i), 1); });
+        _exit(opened.message.empty() && opened.store->persistent() ? 0 : 2);
+      }
+      copies.push_back(pid);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (pid_t pid : copies) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round << ": " << status;
+    }
+    auto store = open_clean();
+    for (int i = 0; i < kCopies; ++i) EXPECT_EQ(store->get_int("copy" + std::to_string(i)), 1) << round;
+  }
+}
+
 struct BadSave {
   const char* name;
   std::function<void(const fs::path& file)> make;
