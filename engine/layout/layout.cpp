@@ -242,7 +242,7 @@ class Placer {
     if (!r_.object(t, {"line", "from", "at", "cars", "wheel_radius", "gauge", "wheel_mass", "bogie_mass", "car_mass",
                        "wheelbase", "bogie_spacing", "car_gap", "car_size", "car_mass_height", "wheel_friction",
                        "max_wheel_spin", "tag", "car_components", "front_car_components", "bogie_components",
-                       "wheel_components"}))
+                       "wheel_components", "front_car_children"}))
       return nullptr;
     track::TrainOptions o;
     o.gauge = track_.options.gauge;
@@ -293,6 +293,22 @@ class Placer {
                                                                  : std::vector<Rigidbody*>{train.cars.front()};
       for (Rigidbody* b : bodies)
         if (json* part = find_child_path(*out, path_below(b->object(), *train.root))) add_components(*part, *components);
+    }
+    // What rides with the train (a cab, a boarding zone) stands under its front car, placed
+    // relative to it.
+    if (t.contains("front_car_children")) {
+      auto at = r_.ctx().at("front_car_children");
+      if (!t["front_car_children"].is_array()) {
+        r_.error("expected a list");
+        return nullptr;
+      }
+      SceneObject& car = train.cars.front()->object();
+      json* part = find_child_path(*out, path_below(car, *train.root));
+      for (std::size_t i = 0; i < t["front_car_children"].size(); ++i) {
+        auto item = r_.ctx().at(i);
+        if (auto child = place(t["front_car_children"][i], &car); child && part)
+          (*part)["children"].push_back(std::move(*child));
+      }
     }
     return train.root;
   }

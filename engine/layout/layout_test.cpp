@@ -159,7 +159,8 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
       {"name": "Ground", "position": [50, -0.5, 0], "box": [120, 1, 40]},
       {"name": "Pair", "train": {"line": "main", "at": 90, "cars": 2,
                                  "car_components": [{"type": "SphereCollider", "fields": {"is_trigger": true}}],
-                                 "front_car_components": [{"type": "CapsuleCollider"}]}}
+                                 "front_car_components": [{"type": "CapsuleCollider"}],
+                                 "front_car_children": [{"name": "Cab", "position": [3, 0, 0]}]}}
     ]
   })");
   Built built = build_layout(doc, "places.json", content.get());
@@ -201,6 +202,10 @@ TEST(LayoutTest, PlacementsStandWhereTheTrackIsInTheirParentsFrame) {
   }
   EXPECT_TRUE(world.find("Pair/Car1")->get_component<CapsuleCollider>());
   EXPECT_FALSE(world.find("Pair/Car2")->get_component<CapsuleCollider>());
+  // What rides with the front car stands under it, relative to it.
+  SceneObject* cab = world.find("Pair/Car1/Cab");
+  ASSERT_TRUE(cab);
+  EXPECT_NEAR(distance(cab->transform().local_position(), {3, 0, 0}), 0, 1e-4f);
   EXPECT_LT(world.find("Pair/Car2")->transform().position().x, world.find("Pair/Car1")->transform().position().x)
       << "the second car stands behind the first";
 }

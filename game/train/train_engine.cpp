@@ -52,12 +52,18 @@ void TrainEngine::StopTheTrainInstance() {
       if (auto* rb = b->get_component<bt::Rigidbody>()) rb->set_kinematic(true);
 }
 
+// The bogies and cars leave with the wheels' saved velocity too, not with what they held when
+// frozen: a train frozen at speed and released after its velocity was saved at rest stands.
 void TrainEngine::speedUpTheTrainInstance() {
   for (auto& w : _drivewheels)
     if (w) w->ChangeInstanceSpeed();
+  const bt::Vec3 saved = Drive_Wheel::shared(world()).TrainSpeedBeforeStoping;
   for (auto& b : _bogies)
     if (b)
-      if (auto* rb = b->get_component<bt::Rigidbody>()) rb->set_kinematic(false);
+      if (auto* rb = b->get_component<bt::Rigidbody>()) {
+        rb->set_kinematic(false);
+        rb->set_velocity(saved);
+      }
 }
 
 void TrainEngine::ValueChangeCheck() {
