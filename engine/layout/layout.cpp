@@ -359,6 +359,8 @@ Built build_layout(const json& doc, LoadContext& ctx, const Content* content) {
   Built built;
   Reader r(ctx);
   World world;
+  // Templates spawned into the scratch world are checked against the game's own tags.
+  if (content) content->apply_tags_and_layers(world.tags_and_layers());
   PhysicsWorld& physics = PhysicsWorld::install(world);
   World::LoadBatch batch(world);  // the scratch objects never wake: no hook runs
   if (r.object(doc, {"layout", "output", "track", "placements"})) {
