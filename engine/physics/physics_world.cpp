@@ -4,6 +4,7 @@
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <array>
@@ -82,11 +83,14 @@ int depth_of(const SceneObject& o) {
 // Closest ray hit that honours layer masks and the trigger choice, and remembers which
 // part of a compound it hit.
 struct RayQuery final : btCollisionWorld::ClosestRayResultCallback {
-  RayQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers)
-      : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers) {}
+  RayQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers, const Rigidbody* ignore)
+      : ClosestRayResultCallback(from, to), mask(mask), triggers(triggers), ignore(ignore) {
+    // The default sub-simplex cast misses the face of a large box by up to a tenth of a unit.
+    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  }
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectInfo* i = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger);
+    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger) && (!ignore || i->body != ignore);
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
     part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -94,6 +98,7 @@ struct RayQuery final : btCollisionWorld::ClosestRayResultCallback {
   }
   std::uint32_t mask;
   bool triggers;
+  const Rigidbody* ignore;
   int part = -1;
 };
 
@@ -1037,13 +1042,13 @@ std::uint32_t PhysicsWorld::layer_collision_mask(int layer) const {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, float max_distance,
-                                                std::uint32_t layer_mask, bool hit_triggers) {
+                                                std::uint32_t layer_mask, bool hit_triggers, const Rigidbody* ignore) {
   Vec3 d = direction.normalized();
   if (d == Vec3{} || !(max_distance > 0)) return std::nullopt;
   float length = std::min(max_distance, kFarRay);
   impl_->prepare_query();
   btVector3 from = to_bt(origin), to = to_bt(origin + d * length);
-  RayQuery q(from, to, layer_mask, hit_triggers);
+  RayQuery q(from, to, layer_mask, hit_triggers, ignore);
   impl_->dynamics.rayTest(from, to, q);
   if (!q.hasHit()) return std::nullopt;
   return impl_->hit_from(q.m_collisionObject, q.part, q.m_hitPointWorld, q.m_hitNormalWorld,

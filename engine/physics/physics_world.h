@@ -76,9 +76,11 @@ class PhysicsWorld final : public EngineSystem {
   std::uint32_t layer_collision_mask(int layer) const;  // bit j: layer meets layer j
 
   // ---- Queries -----------------------------------------------------------------------------
-  // The first collider on a layer in `layer_mask` that the ray meets within max_distance.
+  // The first collider on a layer in `layer_mask` that the ray meets within max_distance;
+  // the colliders of `ignore` (a body casting from inside itself, as a wheel does) are passed by.
   std::optional<RaycastHit> raycast(Vec3 origin, Vec3 direction, float max_distance = kInfinity,
-                                    std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
+                                    std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true,
+                                    const Rigidbody* ignore = nullptr);
   // The first collider between two points.
   std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, std::uint32_t layer_mask = kAllLayers,
                                      bool hit_triggers = true);

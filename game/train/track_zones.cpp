@@ -13,6 +13,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/instructions.h"
 #include "game/train/train_engine.h"
+#include "game/vehicles/traffic_pool.h"
 
 namespace game {
 
@@ -210,6 +211,7 @@ void PooledTrack::update() {
   moveDelta = local.z - kRecycleAt;
   object().set_active(false);
   // The traffic pool places the next piece with the overshoot; without a pool nothing follows.
+  if (TrafficPool* pool = TrafficPool::shared(world()).SharedInstance.get()) pool->Shoot(moveDelta, local.x);
 }
 
 }  // namespace game
