@@ -40,9 +40,13 @@ constexpr double kLongestRun = 24 * 60 * 60;
 
 // What a run is made of, alike for `play` and `window`.
 void add_run_options(CLI::App* cmd, PlayOptions& o) {
-  cmd->add_option("--level", o.level, "Start at this scene (0 the menu, 1 to 10 the levels)")
-      ->check(kDecimal)
-      ->check(CLI::Range(0, 99));
+  auto* level = cmd->add_option("--level", o.level, "Start at this scene (0 the menu, 1 to 10 the levels)")
+                    ->check(kDecimal)
+                    ->check(CLI::Range(0, 99));
+  cmd->add_flag("--campaign", o.campaign,
+                "Play the whole game from a fresh install (walkthroughs/campaign.txt, a fresh save unless --save) "
+                "and report each level")
+      ->excludes(level);
   cmd->add_option("--save", o.save_dir, "Save folder (default: $XDG_DATA_HOME/bullet-train)");
   cmd->add_option("--seed", o.seed, "Seed of the run's random numbers (0 to 18446744073709551615)")->check(kDecimal);
   cmd->add_option("--frame", o.frame, "Frame length in seconds")->check(kFinite)->check(CLI::Range(0.001, 1.0 / 3));

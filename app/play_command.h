@@ -14,6 +14,9 @@ struct PlayOptions {
   bool json = false;
   std::optional<double> until;  // game seconds
   std::string content_root = BT_CONTENT_DIR;
+  // The whole game from a fresh install: walkthroughs/campaign.txt from the launch (unless an
+  // input is given), on a fresh save (unless a save folder is given), with a line per level.
+  bool campaign = false;
 };
 
 // Plays headless and prints the timeline. 0 when the run ends and what its script expects

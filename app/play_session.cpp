@@ -1,6 +1,10 @@
 #include "app/play_session.h"
 
+#include <stdlib.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 
@@ -21,7 +25,8 @@ constexpr double kDefaultLimit = 900;  // seconds of the run's clock, when nothi
 // level's own.
 std::filesystem::path walkthrough_for(const std::filesystem::path& content, int scene) {
   char name[32];
-  if (scene == 0) std::snprintf(name, sizeof name, "first-session");
+  if (scene < 0) std::snprintf(name, sizeof name, "campaign");
+  else if (scene == 0) std::snprintf(name, sizeof name, "first-session");
   else std::snprintf(name, sizeof name, "level%02d", scene);
   for (const char* ext : {".txt", ".json"}) {
     auto p = content / "walkthroughs" / (std::string(name) + ext);
@@ -38,7 +43,13 @@ std::string seconds(double s) {
 
 }  // namespace
 
-PlaySession::~PlaySession() = default;
+PlaySession::~PlaySession() {
+  if (fresh_save_.empty()) return;
+  runtime_.reset();  // the save is closed before its folder goes
+  store_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(fresh_save_, ec);
+}
 
 World& PlaySession::world() { return runtime_->world(); }
 
@@ -52,9 +63,15 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, const
   // The script is checked before the save is touched: bad input leaves everything as it was.
   std::vector<std::string> errors;
   std::filesystem::path script_path =
-      !options.input.empty()   ? std::filesystem::path(options.input)
-      : walkthrough_by_default ? walkthrough_for(options.content_root, start_scene)
-                               : std::filesystem::path();
+      !options.input.empty()                   ? std::filesystem::path(options.input)
+      : walkthrough_by_default || options.campaign ? walkthrough_for(options.content_root, options.campaign ? -1 : start_scene)
+                                               : std::filesystem::path();
+  if (options.campaign && script_path.empty()) {
+    std::cerr << "bullet-train: --campaign: " << (std::filesystem::path(options.content_root) / "walkthroughs")
+              << " has no campaign.txt or campaign.json\n";
+    status = 2;
+    return nullptr;
+  }
   if (!script_path.empty()) {
     s->script_ = load_input_script(script_path, errors);
     if (s->script_) {
@@ -70,6 +87,17 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, const
   }
 
   std::filesystem::path save_dir = options.save_dir.empty() ? default_save_dir() : std::filesystem::path(options.save_dir);
+  if (options.campaign && options.save_dir.empty()) {
+    // A fresh install, and the player's own progress left alone.
+    std::string pattern = (std::filesystem::temp_directory_path() / "bullet-train-campaign-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "bullet-train: --campaign: cannot make a fresh save folder in "
+                << std::filesystem::temp_directory_path() << ": " << std::strerror(errno) << "\n";
+      status = 2;
+      return nullptr;
+    }
+    save_dir = s->fresh_save_ = pattern;
+  }
   SqliteStore::OpenResult opened = SqliteStore::open(save_dir);
   if (!opened.message.empty()) std::cerr << "bullet-train: " << opened.message << "\n";
   s->store_ = std::move(opened.store);
@@ -107,6 +135,15 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, const
   world.trace().add_listener([printer, ended](const TraceEntry& e) {
     if (!*ended) printer->add(e);
   });
+  if (options.campaign) {
+    s->level_report_ = std::make_unique<LevelReport>(world.store().get_int("EarnedCoins", 0));
+    LevelReport* report = s->level_report_.get();
+    const auto* wall_start = &s->wall_start_;
+    world.trace().add_listener([report, ended, wall_start](const TraceEntry& e) {
+      if (!*ended)
+        report->add(e, std::chrono::duration<double>(std::chrono::steady_clock::now() - *wall_start).count());
+    });
+  }
   printer->header("bullet-train: " + command + " scene " + std::to_string(start_scene) +
                   (s->script_ ? " with " + script_path.string() : std::string(" without input")) + ", seed " +
                   std::to_string(options.seed));
@@ -190,6 +227,10 @@ void PlaySession::end(const std::string& ending) {
   double simulated = world.time().real_time;
   char ratio[64];
   std::snprintf(ratio, sizeof ratio, "%.0f× real time", wall > 0 ? simulated / wall : 0.0);
+  if (level_report_) {
+    level_report_->finish(simulated, world.time().time, wall);
+    for (const auto& line : level_report_->lines()) printer_->summary(line);
+  }
   printer_->summary("ended: " + ending + "; simulated " + seconds(simulated) + " (game time " +
                     seconds(world.time().time) + ") in " + seconds(wall) + " of wall time, " + ratio);
 }

@@ -5,11 +5,13 @@
 // real time and draws it, so both print the same timeline for the same script and seed.
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "app/expectations.h"
+#include "app/level_report.h"
 #include "app/play_command.h"
 #include "app/timeline_printer.h"
 #include "engine/input/input_script.h"
@@ -55,6 +57,8 @@ class PlaySession {
   std::unique_ptr<SqliteStore> store_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<TimelinePrinter> printer_;
+  std::unique_ptr<LevelReport> level_report_;  // with --campaign
+  std::filesystem::path fresh_save_;           // a campaign's own save, removed at the end
   StoreBaseline baseline_;
   std::chrono::steady_clock::time_point wall_start_;
   double limit_ = 0;

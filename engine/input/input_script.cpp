@@ -427,9 +427,17 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
       script.sections.push_back({scene, place});
       continue;
     }
+    if (words[0] == "play") {
+      if (words.size() != 2) {
+        fault("expected 'play <script>' with one file name");
+        continue;
+      }
+      script.plays.push_back({words[1], static_cast<int>(script.sections.size()) - 1, script.events.size(), place});
+      continue;
+    }
     if (words[0] != "at") {
-      fault("expected 'at <seconds> <action>', 'after scene <index>' or 'expect <kind> <words>', got '" + words[0] +
-            "'");
+      fault("expected 'at <seconds> <action>', 'after scene <index>', 'play <script>' or 'expect <kind> <words>', got '" +
+            words[0] + "'");
       continue;
     }
     Words w(std::vector<std::string>(words.begin() + 1, words.end()));
@@ -643,6 +651,23 @@ void read_section(const json& e, LoadContext& ctx, InputScript& script) {
   script.sections.push_back({n.get<int>(), ctx.file() + ": " + ctx.pointer()});
 }
 
+// {"play": "level01.txt"}: that script's events, here.
+void read_play(const json& e, LoadContext& ctx, InputScript& script) {
+  for (const auto& [key, value] : e.items())
+    if (key != "play" && key != "comment") {
+      auto s = ctx.at(key);
+      ctx.error("unknown key '" + key + "' (a play entry has only \"play\")");
+    }
+  auto s = ctx.at("play");
+  const json& name = e["play"];
+  if (!name.is_string()) {
+    ctx.error("expected the file name of a script");
+    return;
+  }
+  script.plays.push_back({name.get<std::string>(), static_cast<int>(script.sections.size()) - 1,
+                          script.events.size(), ctx.file() + ": " + ctx.pointer()});
+}
+
 }  // namespace
 
 InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
@@ -667,6 +692,10 @@ InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
         auto si = ctx.at(i);
         if (events[i].is_object() && events[i].contains("after_scene")) {
           read_section(events[i], ctx, script);
+          continue;
+        }
+        if (events[i].is_object() && events[i].contains("play")) {
+          read_play(events[i], ctx, script);
           continue;
         }
         if (auto ev = read_event(events[i], ctx)) {
@@ -746,7 +775,9 @@ std::optional<InputScript> parse_input_script(std::string_view text, const std::
   return script;
 }
 
-std::optional<InputScript> load_input_script(const std::filesystem::path& path, std::vector<std::string>& errors) {
+namespace {
+
+std::optional<InputScript> read_script_file(const std::filesystem::path& path, std::vector<std::string>& errors) {
   std::string error;
   auto text = read_content_file(path, error);
   if (!text) {
@@ -754,6 +785,43 @@ std::optional<InputScript> load_input_script(const std::filesystem::path& path, 
     return std::nullopt;
   }
   return parse_input_script(*text, path.string(), errors);
+}
+
+// The played script's events, counted from the playing section. A name is a file beside the
+// script, so a script cannot reach out of its folder.
+bool play_in(InputScript& script, const InputPlay& play, const std::filesystem::path& folder,
+             std::vector<std::string>& errors) {
+  auto fault = [&](const std::string& why) {
+    errors.push_back(play.place + ": " + quoted_excerpt(why, 400));
+    return false;
+  };
+  if (play.script.empty() || play.script == "." || play.script == ".." ||
+      play.script.find_first_of("/\\") != std::string::npos)
+    return fault("'play' takes the name of a script beside this one, got '" + play.script + "'");
+  // Its own faults name its own file and lines.
+  auto played = read_script_file(folder / play.script, errors);
+  if (!played) return false;
+  if (!played->sections.empty() || !played->plays.empty())
+    return fault("cannot play '" + play.script + "': it has 'after scene' sections or plays scripts itself");
+  for (auto& ev : played->events) ev.section = play.section;
+  script.events.insert(script.events.begin() + static_cast<std::ptrdiff_t>(play.position),
+                       std::make_move_iterator(played->events.begin()),
+                       std::make_move_iterator(played->events.end()));
+  return true;
+}
+
+}  // namespace
+
+std::optional<InputScript> load_input_script(const std::filesystem::path& path, std::vector<std::string>& errors) {
+  auto script = read_script_file(path, errors);
+  if (!script) return std::nullopt;
+  bool sound = true;
+  // From the last, so that each position still points where its statement stood.
+  for (auto it = script->plays.rbegin(); it != script->plays.rend(); ++it)
+    sound = play_in(*script, *it, path.parent_path(), errors) && sound;
+  script->plays.clear();
+  if (!sound) return std::nullopt;
+  return script;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 //
 //   at <seconds> [game|real] <action>
 //   after scene <index>
+//   play <script>
 //   expect <kind> <word>...
 //
 //   <action> :=
@@ -37,6 +38,11 @@
 // axes take the names of keys.h, in any case; axis values of "Horizontal" and "Vertical" lie
 // in -1..1; "for" lasts more than 0 seconds.
 //
+// "play <script>" plays another script's events where it stands, timed as that script times
+// them: a level's own walkthrough inside a session's "after scene N" section. The script is
+// a file beside this one (a plain name, no folders); it may not have sections or play others
+// itself, and its expectations are its own run's, so they are left out.
+//
 // JSON form: the same statements as objects.
 //
 //   {"events": [{"at": 3.5, "clock": "real", "press": "Next"},
@@ -52,6 +58,7 @@
 //               {"at": 6, "stick": [0.5, 1], "for": 2},
 //               {"at": 6, "scroll": 0.1},
 //               {"after_scene": 1},
+//               {"play": "level01.txt"},
 //               {"at": 6, "press": "TutorialOK"}],
 //    "expect": ["panel LevelCompletePanel open", ["store", "LevelsUnlocked", "2"]]}
 //
@@ -130,11 +137,20 @@ struct InputSection {
   std::string place;
 };
 
+// "play <script>", until load_input_script() has put that script's events in its place.
+struct InputPlay {
+  std::string script;        // the file name, beside the playing script
+  int section = -1;          // the section its events count from
+  std::size_t position = 0;  // where in `events` they go
+  std::string place;
+};
+
 struct InputScript {
   std::string file;
   std::vector<InputSection> sections;  // in the order written
   std::vector<InputEvent> events;  // in the order written
   std::vector<InputExpectation> expectations;
+  std::vector<InputPlay> plays;  // in the order written; empty once loaded from a file
 };
 
 // Parses either form: JSON when the first character that is not white space (after a UTF-8
@@ -142,6 +158,7 @@ struct InputScript {
 // Returns nothing when there are faults; each is one line in `errors`.
 std::optional<InputScript> parse_input_script(std::string_view text, const std::string& file,
                                               std::vector<std::string>& errors);
+// Reads and parses a file, and plays in it the scripts its "play" statements name.
 std::optional<InputScript> load_input_script(const std::filesystem::path& path, std::vector<std::string>& errors);
 
 // The JSON form from a parsed document; faults go to the context. Used by `validate`.

@@ -1,6 +1,11 @@
 // Input scripts in both forms: what they mean, and one line per fault.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/input/input_script.h"
@@ -125,7 +130,7 @@ TEST_P(BadLines, AreRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadLines,
     ::testing::Values(
-        BadLine{"press Next", "expected 'at <seconds> <action>', 'after scene <index>' or 'expect <kind> <words>', got 'press'"},
+        BadLine{"press Next", "expected 'at <seconds> <action>', 'after scene <index>', 'play <script>' or 'expect <kind> <words>', got 'press'"},
         BadLine{"at soon press Next", "'at' needs a time in seconds, got 'soon'"},
         BadLine{"at -1 press Next", "'at' needs a time of 0 or more, got -1"},
         BadLine{"at 2", "'at 2' needs an action: press, key, hold, release, slide, tap, pointer, mouse, stick or scroll"},
@@ -250,6 +255,72 @@ TEST(InputScript, AnEmptyScriptIsFine) {
   InputScript s = parse_ok("# nothing\n\n");
   EXPECT_TRUE(s.events.empty());
   EXPECT_TRUE(s.expectations.empty());
+}
+
+// A session plays a level's own walkthrough inside its section, as that walkthrough times it.
+class PlayedScripts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "bt-input-play-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::filesystem::path write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(PlayedScripts, TakeThePlayedEventsIntoTheSectionWithoutItsExpectations) {
+  write("level01.txt", "at 6 press TutorialOK\nat 89 real press NextButton\nexpect scene 0\n");
+  write("level01.json", R"({"events": [{"at": 2, "press": "Go"}], "expect": ["scene 0"]})");
+  auto path = write("session.txt",
+                    "at 20 real press Level1\nafter scene 1\nplay level01.txt\nat 95 real press Quit\n"
+                    "after scene 2\nplay level01.json\nexpect store EarnedCoins 100\n");
+  std::vector<std::string> errors;
+  auto s = load_input_script(path, errors);
+  ASSERT_TRUE(s) << errors.front();
+  EXPECT_EQ(lines_of(*s), (std::vector<std::string>{"20.0 real press Level1", "6.00 press TutorialOK",
+                                                    "89.0 real press NextButton", "95.0 real press Quit",
+                                                    "2.00 press Go"}));
+  std::vector<int> sections;
+  for (const auto& e : s->events) sections.push_back(e.section);
+  EXPECT_EQ(sections, (std::vector<int>{-1, 0, 0, 0, 1}));
+  EXPECT_EQ(s->events[1].place, (dir_ / "level01.txt").string() + ":1") << "the timeline names where it came from";
+  ASSERT_EQ(s->expectations.size(), 1u);
+  EXPECT_EQ(s->expectations[0].kind, "store");
+  EXPECT_TRUE(s->plays.empty());
+}
+
+TEST_F(PlayedScripts, ThatCannotBePlayedAreOneLineEach) {
+  write("sections.txt", "after scene 1\nat 1 press Go\n");
+  write("plays.txt", "play other.txt\n");
+  write("broken.txt", "at 1 jump\n");
+  struct Case {
+    const char* statement;
+    const char* fault;  // the line's message ends with this
+  } cases[] = {
+      {"play ../level01.txt", "'play' takes the name of a script beside this one, got '../level01.txt'"},
+      {"play /etc/passwd", "'play' takes the name of a script beside this one, got '/etc/passwd'"},
+      {"play ..", "'play' takes the name of a script beside this one, got '..'"},
+      {"play sections.txt", "cannot play 'sections.txt': it has 'after scene' sections or plays scripts itself"},
+      {"play plays.txt", "cannot play 'plays.txt': it has 'after scene' sections or plays scripts itself"},
+      {"play a.txt b.txt", "expected 'play <script>' with one file name"},
+  };
+  for (const auto& c : cases) {
+    auto path = write("session.txt", std::string("at 1 press Go\n") + c.statement + "\n");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(load_input_script(path, errors)) << c.statement;
+    ASSERT_EQ(errors.size(), 1u) << c.statement;
+    EXPECT_EQ(errors[0], path.string() + ":2: " + c.fault);
+  }
+  std::vector<std::string> errors;
+  EXPECT_FALSE(load_input_script(write("session.txt", "play broken.txt\nplay missing.txt\n"), errors));
+  ASSERT_EQ(errors.size(), 2u) << "the played script's own fault and the missing one";
+  EXPECT_EQ(errors[0].rfind((dir_ / "missing.txt").string(), 0), 0u) << errors[0];
+  EXPECT_EQ(errors[1].rfind((dir_ / "broken.txt").string() + ":1: ", 0), 0u) << errors[1];
 }
 
 }  // namespace

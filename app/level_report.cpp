@@ -1,0 +1,72 @@
+#include "app/level_report.h"
+
+#include <cstdio>
+
+namespace bt::app {
+
+namespace {
+constexpr const char* kCoinsKey = "EarnedCoins";
+}
+
+void LevelReport::add(const TraceEntry& e, double wall_seconds) {
+  const auto& d = e.data;
+  if (e.kind == "store" && d.value("key", "") == kCoinsKey && d.contains("value") && d["value"].is_number_integer()) {
+    coins_ = d["value"].get<int>();
+    return;
+  }
+  if (e.kind == "scene" && d.contains("index") && d["index"].is_number_integer()) {
+    if (open_) close("left", e.real_time, e.game_time, wall_seconds);
+    int index = d["index"].get<int>();
+    if (index < 1) return;  // the menu is not a level
+    Level level;
+    level.index = index;
+    level.name = d.value("name", "");
+    level.start_real = e.real_time;
+    level.start_game = e.game_time;
+    level.start_wall = wall_seconds;
+    level.coins_before = coins_;
+    levels_.push_back(level);
+    open_ = levels_.size() - 1;
+    return;
+  }
+  if (open_ && e.kind == "analytics" && d.value("name", "") == "LevelProgression" && d.contains("parameters") &&
+      d["parameters"].is_object()) {
+    const auto& p = d["parameters"];
+    // The reward is stored just before the event, in the same frame.
+    if (p.contains("Completed")) close("completed", e.real_time, e.game_time, wall_seconds);
+    else if (p.contains("Failed")) close("failed", e.real_time, e.game_time, wall_seconds);
+  }
+}
+
+void LevelReport::close(const std::string& outcome, double real_time, double game_time, double wall_seconds) {
+  Level& level = levels_[*open_];
+  level.outcome = outcome;
+  level.end_real = real_time;
+  level.end_game = game_time;
+  level.end_wall = wall_seconds;
+  level.coins_after = coins_;
+  open_.reset();
+}
+
+void LevelReport::finish(double real_time, double game_time, double wall_seconds) {
+  if (open_) close("unfinished", real_time, game_time, wall_seconds);
+}
+
+std::vector<std::string> LevelReport::lines() const {
+  std::vector<std::string> out;
+  for (const auto& l : levels_) {
+    double wall = l.end_wall - l.start_wall, simulated = l.end_real - l.start_real;
+    char speed[48];
+    if (wall > 0) std::snprintf(speed, sizeof speed, "%.0f× real time", simulated / wall);
+    else std::snprintf(speed, sizeof speed, "too fast to time");
+    char line[512];
+    int gained = l.coins_after - l.coins_before;
+    std::snprintf(line, sizeof line, "level %d \"%s\": %s after %.1f s of game time, %d coins (%s%d), %s", l.index,
+                  l.name.c_str(), l.outcome.c_str(), l.end_game - l.start_game, l.coins_after, gained < 0 ? "" : "+",
+                  gained, speed);
+    out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace bt::app
