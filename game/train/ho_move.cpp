@@ -294,6 +294,12 @@ bt::Routine hoMove::NextWaypoint() {
     if (currentPoint < static_cast<int>(StopAtPoint.size()) && StopAtPoint[currentPoint] > 0)
       co_await run(&hoMove::WaitDelay, "WaitDelay");
   }
+  // A route of one point (or none) has nowhere to go round: looping it would start the next
+  // lap at once, for ever.
+  if (segments < 1 && looptype != LoopType::none) {
+    PlayIdle();
+    co_return;
+  }
   run(&hoMove::ReachedEnd, "ReachedEnd");
 }
 

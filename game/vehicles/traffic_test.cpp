@@ -132,6 +132,25 @@ TEST(TrafficCar, IgnoresOthersAndCountsTheVanishedAsGone) {
   EXPECT_GT(s.x(), waiting_at + 4);
 }
 
+TEST(TrafficCar, ARouteWithoutPointsOrWithOneLeavesTheCarStanding) {
+  for (int points : {0, 1}) {
+    for (LoopType loop : {LoopType::none, LoopType::loop, LoopType::pingPong, LoopType::random}) {
+      SCOPED_TRACE(points * 10 + static_cast<int>(loop));
+      TrafficStreet s;
+      auto* route = s.mover->pathContainer.get();
+      route->waypoints.resize(static_cast<std::size_t>(points));
+      s.mover->looptype = loop;
+      auto& walker = s.person("Walker", "Pedestrian");
+      s.seconds(1);
+      s.step_in(walker);
+      s.seconds(0.5f);
+      s.step_out(walker);
+      s.seconds(1);
+      EXPECT_NEAR(s.x(), 0, 1e-3f) << "nowhere to go";
+    }
+  }
+}
+
 // ---- Pool ------------------------------------------------------------------------------------
 
 // A pool whose templates spawn empty objects named after them.

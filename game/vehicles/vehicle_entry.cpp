@@ -64,8 +64,9 @@ bt::Routine VehicleEntry::EnterExit_Car_Transition(bool enter) {
       set_down_where_it_can_stand(*player);
     }
   }
+  const bt::Vec3 at = vehicle().transform().position();
   world().trace().record("vehicle", std::string(enter ? "got into " : "got out of ") + vehicle().name(),
-                         {{"vehicle", vehicle().name()}, {"enter", enter}});
+                         {{"vehicle", vehicle().name()}, {"enter", enter}, {"at", {at.x, at.y, at.z}}});
   DriveMode(&vehicle(), enter);
   co_await bt::wait_seconds(kFadeHalf);
   if (bt::PanelAnimation* f = fade()) f->set_duration(kFadeAfter);
