@@ -11,11 +11,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/npc/enemy_ai_alternate.h"
+#include "game/player/player_script.h"
 
 namespace game {
 
 BT_REGISTER_COMPONENT(enemyInSight)
-void enemyInSight::reflect(bt::ClassBuilder<enemyInSight>&) {}
+void enemyInSight::reflect(bt::ClassBuilder<enemyInSight>& c) { c.field("playerscript", &enemyInSight::playerscript); }
 
 namespace {
 void set_awake(bt::SceneObject& enemy, bool awake) {
@@ -38,7 +39,9 @@ void enemyInSight::on_trigger_enter(bt::Collider& other) {
   if (!o.compare_tag("Enemy")) return;
   if (!patrols(o)) wake_enemy(o);
   auto* enemy = o.get_component<EnemyAI_Alternate>();
-  (void)enemy;
+  if (!playerscript || (enemy && enemy->isDead)) return;
+  auto& list = playerscript->enemiesInSight;
+  if (std::find(list.begin(), list.end(), &o) == list.end()) list.emplace_back(&o);
 }
 
 void enemyInSight::on_trigger_exit(bt::Collider& other) {
@@ -47,6 +50,7 @@ void enemyInSight::on_trigger_exit(bt::Collider& other) {
     auto* enemy = o.get_component<EnemyAI_Alternate>();
     bool detected = enemy && enemy->playerDetected;
     if (!detected && !patrols(o)) put_enemy_to_sleep(o);
+    if (playerscript) std::erase(playerscript->enemiesInSight, bt::Ref<bt::SceneObject>(&o));
   }
 }
 

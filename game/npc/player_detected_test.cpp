@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/npc/enemy_health_bar_script.h"
+#include "game/player/player_script.h"
 #include "game/testing/npc_fixture.h"
 
 namespace game {
@@ -105,7 +106,8 @@ TEST_F(DetectionTest, TheSightVolumeWakesSleepersAndPutsUnalertedOnesBackToSleep
   auto& box = sight.add_component<bt::BoxCollider>();
   box.is_trigger = true;
   box.size = {12, 3, 12};
-  sight.add_component<enemyInSight>();
+  auto& script = player->add_component<PlayerScript>();
+  sight.add_component<enemyInSight>().playerscript = &script;
   frame(2);
   EXPECT_TRUE(world.trace().contains("enemy", "Sleeper asleep"));
   EXPECT_FALSE(sleeper.animator->enabled());
@@ -119,10 +121,13 @@ TEST_F(DetectionTest, TheSightVolumeWakesSleepersAndPutsUnalertedOnesBackToSleep
   EXPECT_TRUE(sleeper.enabled());
   EXPECT_FALSE(sleeper.cacheRigibody->is_kinematic);
   EXPECT_TRUE(world.trace().contains("enemy", "Sleeper watching"));
+  ASSERT_EQ(script.enemiesInSight.size(), 1u);
+  EXPECT_EQ(script.enemiesInSight[0].get(), &sleeper.object());
 
   move_player({20, 0, 20});
   frame(3);
   EXPECT_FALSE(sleeper.nma->enabled()) << "never noticed the player: asleep again";
+  EXPECT_TRUE(script.enemiesInSight.empty());
 
   move_player({-5, 0, -20});
   frame(3);
