@@ -26,7 +26,9 @@ void set_awake(bt::SceneObject& enemy, bool awake) {
   if (auto* c = enemy.get_component<bt::AICharacterControl>()) c->set_enabled(awake);
   if (auto* c = enemy.get_component<EnemyAI_Alternate>()) c->set_enabled(awake);
   if (auto* body = enemy.get_component<bt::Rigidbody>()) body->set_kinematic(!awake);
-  if (auto* brain = enemy.get_component<EnemyAI_Alternate>()) brain->show_state(awake ? "watching" : "asleep");
+  // An enemy woken while it chases the player goes on chasing.
+  if (auto* brain = enemy.get_component<EnemyAI_Alternate>(); brain && !brain->playerDetected)
+    brain->show_state(awake ? "watching" : "asleep");
 }
 bool patrols(const bt::SceneObject& enemy) { return enemy.get_component("RunCirclesNavMesh") != nullptr; }
 }  // namespace
