@@ -11,12 +11,16 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "game/npc/enemy_ai_alternate.h"
+#include "game/npc/pedestrian_behaviour.h"
+#include "game/npc/pedestrian_manager.h"
 #include "game/player/player_script.h"
 
 namespace game {
 
 BT_REGISTER_COMPONENT(enemyInSight)
-void enemyInSight::reflect(bt::ClassBuilder<enemyInSight>& c) { c.field("playerscript", &enemyInSight::playerscript); }
+void enemyInSight::reflect(bt::ClassBuilder<enemyInSight>& c) {
+  c.field("playerscript", &enemyInSight::playerscript).field("pm", &enemyInSight::pm);
+}
 
 namespace {
 void set_awake(bt::SceneObject& enemy, bool awake) {
@@ -53,6 +57,13 @@ void enemyInSight::on_trigger_exit(bt::Collider& other) {
     bool detected = enemy && enemy->playerDetected;
     if (!detected && !patrols(o)) put_enemy_to_sleep(o);
     if (playerscript) std::erase(playerscript->enemiesInSight, bt::Ref<bt::SceneObject>(&o));
+  } else if (o.compare_tag("Pedestrian")) {
+    // Out of the player's sight a pedestrian goes back to the pool, free of its way.
+    o.set_active(false);
+    if (auto* walker = o.get_component<PedestrianBehaviour>()) {
+      walker->ParentNode = nullptr;
+      walker->currentTargetNode = nullptr;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/npc/enemy_health_bar_script.h"
+#include "game/npc/pedestrian_behaviour.h"
 #include "game/player/player_script.h"
 #include "game/testing/npc_fixture.h"
 
@@ -135,6 +136,29 @@ TEST_F(DetectionTest, TheSightVolumeWakesSleepersAndPutsUnalertedOnesBackToSleep
   move_player({20, 0, 20});
   frame(3);
   EXPECT_TRUE(sleeper.nma->enabled()) << "an alerted enemy stays awake";
+}
+
+TEST_F(DetectionTest, APedestrianLeavingTheSightVolumeIsSwitchedOffAndForgetsItsWay) {
+  auto& sight = world.create_object("Sight", player);
+  auto& box = sight.add_component<bt::BoxCollider>();
+  box.is_trigger = true;
+  box.size = {12, 3, 12};
+  sight.add_component<enemyInSight>();
+  auto& walker = world.create_object("Walker");
+  walker.set_tag("Pedestrian");
+  walker.transform().set_position({22, 0, 20});
+  standing_capsule(walker).is_kinematic = true;
+  auto& node = world.create_object("Node");
+  auto& behaviour = walker.add_component<PedestrianBehaviour>();
+  behaviour.set_enabled(false);
+  behaviour.ParentNode = &node;
+  behaviour.currentTargetNode = &node;
+  frame(2);
+  move_player({0, 0, 0});
+  frame(2);
+  EXPECT_FALSE(walker.active_self());
+  EXPECT_FALSE(behaviour.ParentNode);
+  EXPECT_FALSE(behaviour.currentTargetNode);
 }
 
 TEST_F(DetectionTest, TheHealthBarScalesWithHealthAndGoesOneStepAfterZero) {
