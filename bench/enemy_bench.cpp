@@ -22,7 +22,10 @@ void BM_EnemiesChasingOnTheNavMesh(benchmark::State& state) {
     level.make_enemy("Enemy" + std::to_string(i), {x, 0, z});
   }
   level.frame(2);
-  for (auto* e : level.world.find_components<EnemyAI_Alternate>()) e->PlayerDetected();
+  // Each sees the player through its front volume, as in play: the volume alerts its enemy and
+  // its vision looks no more while the enemy chases.
+  for (auto* e : level.world.find_components<EnemyAI_Alternate>())
+    if (PlayerDetected* front = testing::NpcFixture::volume(*e, "Front")) front->AlertEnemy();
   double angle = 0;
   auto walk_one_second = [&] {
     for (int f = 0; f < 60; ++f) {

@@ -81,7 +81,7 @@ class NpcFixture : public LevelFixture {
     auto& body = standing_capsule(e);
     body.use_gravity = false;
     body.constraints = bt::RigidbodyConstraints::FreezeAll;
-    e.add_component<bt::NavMeshAgent>();
+    e.add_component<bt::NavMeshAgent>().radius = 0.3f;  // as the levels' enemies
     e.add_component<bt::ThirdPersonCharacter>();
     auto& control = e.add_component<bt::AICharacterControl>();
     control.set_enabled(false);
