@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <new>
 
-#include <LinearMath/btAlignedAllocator.h>
-
+// Bullet's blocks come from the physics module's recycler, which takes them from the heap
+// with operator new: they are counted here too.
 namespace {
 std::atomic<std::uint64_t> g_allocations{0};
 
@@ -22,13 +22,6 @@ void* allocate_aligned(std::size_t size, std::align_val_t align) {
   throw std::bad_alloc();
 }
 
-// Bullet allocates through its own hooks, not operator new: count those too.
-void* bullet_allocate(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size);
-}
-void bullet_free(void* p) { std::free(p); }
-[[maybe_unused]] const bool g_bullet_counted = (btAlignedAllocSetCustom(bullet_allocate, bullet_free), true);
 }  // namespace
 
 std::uint64_t bt::bench::allocations() { return g_allocations.load(std::memory_order_relaxed); }

@@ -3,6 +3,7 @@
 // fixed moments of the frame loop (see world.h); a component overrides the ones it needs.
 
 #include <any>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ class Component : public Lifetime {
   void set_enabled(bool enabled);
   bool is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy(); }
   bool started() const { return started_; }
+  bool destroy_pending() const { return destroy_pending_; }  // destroyed, gone at the end of the frame
 
   // --- Hooks --------------------------------------------------------------------------
   virtual void awake() {}        // creation: once, when the object first becomes active
@@ -189,6 +191,8 @@ class Component : public Lifetime {
   bool destroy_pending_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran without a matching on_disable
   unsigned frame_hooks_ = 0;      // the frame-loop lists it is in (FrameHook bits)
+  bool hooks_live_ = false;       // its entries in those lists are live
+  std::uint32_t order_ = 0;       // creation order in its World
 };
 
 template <class C, class... P, class... A>

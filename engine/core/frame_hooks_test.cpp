@@ -95,5 +95,40 @@ TEST_F(FrameHooksTest, DestroyedComponentsLeaveTheLoopsAndNewOnesJoinThem) {
   EXPECT_EQ(frame(), (std::vector<std::string>{"D.fixed", "F.update", "F.late", "D.gui"}));
 }
 
+// Turns another component on from its update.
+class Enabler : public Component {
+  BT_COMPONENT(Enabler, Component)
+ public:
+  Component* target = nullptr;
+  void update() override {
+    note(*this, "update");
+    if (target) target->set_enabled(true);
+  }
+};
+BT_REGISTER_COMPONENT(Enabler)
+void Enabler::reflect(ClassBuilder<Enabler>&) {}
+
+TEST_F(FrameHooksTest, ComponentsTurnedOffAreSkippedAndComeBackInTheirPlace) {
+  Ticker& a = make<Ticker>("A");
+  Ticker& b = make<Ticker>("B");
+  make<Ticker>("C");
+  frame();
+  b.set_enabled(false);
+  a.object().set_active(false);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"C.update", "C.late"}));
+  b.set_enabled(true);
+  a.object().set_active(true);
+  EXPECT_EQ(frame(), (std::vector<std::string>{"A.update", "B.update", "C.update", "A.late", "B.late", "C.late"}));
+}
+
+TEST_F(FrameHooksTest, AComponentTurnedOnByAnEarlierOneUpdatesInTheSameFrame) {
+  Enabler& e = make<Enabler>("E");
+  Ticker& t = make<Ticker>("T");
+  frame();
+  t.set_enabled(false);
+  e.target = &t;
+  EXPECT_EQ(frame(), (std::vector<std::string>{"E.update", "T.update", "T.late"}));
+}
+
 }  // namespace
 }  // namespace bt

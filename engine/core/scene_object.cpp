@@ -99,7 +99,10 @@ SceneObject& SceneObject::root() {
 
 void SceneObject::tell_components_liveness() {
   bool live = active_in_hierarchy_ && !destroy_pending_;
-  for (auto& c : components_) c->object_live_ = live;
+  for (auto& c : components_) {
+    c->object_live_ = live;
+    world_.refresh_hook_entries(*c);
+  }
 }
 
 Component& SceneObject::attach(std::unique_ptr<Component> c) {

@@ -88,6 +88,8 @@ class SceneObject : public Lifetime {
   void tell_components_liveness();  // after active_in_hierarchy_ or destroy_pending_ changed
   template <class T>
   void collect_in_children(std::vector<T*>& out, bool include_inactive, bool first_only) const;
+  template <class T>
+  T* first_in_children(bool include_inactive) const;  // depth first, without a list
 
   // The world and the flags first: the frame loop reads them of every object, and they then
   // share one cache line.

@@ -45,15 +45,19 @@ void SceneObject::collect_in_children(std::vector<T*>& out, bool include_inactiv
 }
 
 template <class T>
+T* SceneObject::first_in_children(bool include_inactive) const {
+  if (!include_inactive && !active_in_hierarchy_) return nullptr;
+  if (T* t = get_component<T>()) return t;
+  for (SceneObject* child : children_)
+    if (T* t = child->first_in_children<T>(include_inactive)) return t;
+  return nullptr;
+}
+
+template <class T>
 T* SceneObject::get_component_in_children(bool include_inactive) const {
-  std::vector<T*> out;
   // The object itself is searched even when inactive, as the engine does for its own object.
-  if (!include_inactive && !active_in_hierarchy_) {
-    if (T* t = get_component<T>()) return t;
-    return nullptr;
-  }
-  collect_in_children(out, include_inactive, true);
-  return out.empty() ? nullptr : out.front();
+  if (!include_inactive && !active_in_hierarchy_) return get_component<T>();
+  return first_in_children<T>(include_inactive);
 }
 
 template <class T>

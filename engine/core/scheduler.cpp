@@ -11,7 +11,12 @@ namespace bt {
 
 namespace detail {
 void WaitAwaiter::await_suspend(Routine::Handle h) noexcept {
-  h.promise().wait = std::move(wait);
+  // Most waits carry neither a routine nor a condition: those parts move only when in use.
+  Wait& to = h.promise().wait;
+  to.kind = wait.kind;
+  to.seconds = wait.seconds;
+  if (to.other || wait.other) to.other = std::move(wait.other);
+  if (to.condition || wait.condition) to.condition = std::move(wait.condition);
   if (h.promise().scheduler) h.promise().scheduler->suspended(h.promise());
 }
 }  // namespace detail
@@ -26,8 +31,8 @@ void Scheduler::clear() {
       s->handle = nullptr;
     }
   routines_.clear();
-  frame_waits_.clear();
-  step_waits_.clear();
+  frame_waits_ = {};
+  step_waits_ = {};
   game_time_waits_.clear();
   real_time_waits_.clear();
   invokes_.clear();
@@ -45,8 +50,9 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string na
   s->handle.promise().scheduler = this;
   s->handle.promise().state = s.get();
   routines_.push_back(s);
-  resume(s);  // runs at once up to its first wait
-  return RoutineHandle(s);
+  RoutineHandle handle(s);
+  resume(std::move(s));  // runs at once up to its first wait
+  return handle;
 }
 
 void Scheduler::suspended(Routine::promise_type& p) {
@@ -60,22 +66,26 @@ void Scheduler::suspended(Routine::promise_type& p) {
   if (std::isnan(s->due)) s->due = std::numeric_limits<double>::infinity();
 }
 
-void Scheduler::enqueue(const StatePtr& s) {
+void Scheduler::enqueue(StatePtr s) {
   switch (s->handle.promise().wait.kind) {
-    case WaitKind::GameSeconds:
-      game_time_waits_.push_back({s->due, s});
+    case WaitKind::GameSeconds: {
+      double due = s->due;
+      game_time_waits_.push_back({due, std::move(s)});
       std::push_heap(game_time_waits_.begin(), game_time_waits_.end(), LaterDue{});
       break;
-    case WaitKind::RealSeconds:
-      real_time_waits_.push_back({s->due, s});
+    }
+    case WaitKind::RealSeconds: {
+      double due = s->due;
+      real_time_waits_.push_back({due, std::move(s)});
       std::push_heap(real_time_waits_.begin(), real_time_waits_.end(), LaterDue{});
       break;
-    case WaitKind::FixedStep: step_waits_.push_back(s); break;
-    default: frame_waits_.push_back(s); break;
+    }
+    case WaitKind::FixedStep: step_waits_.push(std::move(s)); break;
+    default: frame_waits_.push(std::move(s)); break;
   }
 }
 
-void Scheduler::resume(const StatePtr& s) {
+void Scheduler::resume(StatePtr s) {
   if (s->done || s->cancelled || s->running || !s->handle) return;
   s->running = true;
   ++depth_;
@@ -84,7 +94,7 @@ void Scheduler::resume(const StatePtr& s) {
   s->running = false;
   std::exception_ptr error = s->handle.promise().error;
   if (s->handle.done() || s->cancelled || error) finish(*s);
-  else enqueue(s);
+  else enqueue(std::move(s));
   if (error) std::rethrow_exception(error);
 }
 
@@ -128,50 +138,87 @@ void Scheduler::take_due(TimedQueue& queue, double now, std::vector<StatePtr>& o
   }
 }
 
-void Scheduler::resume_frame_waits() {
-  // The routines this pass may resume: every frame-list one and the timed ones that are due,
-  // in start order. Those that suspend meanwhile wait for a later pass.
+void Scheduler::take_all(WaitList& list, std::vector<StatePtr>& pass) {
+  pass.swap(list.items);
+  if (!list.in_start_order) sort_by_start(pass);
+  list.in_start_order = true;
+}
+
+void Scheduler::sort_by_start(std::vector<StatePtr>& list) {
+  std::sort(list.begin(), list.end(), [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
+}
+
+std::vector<Scheduler::StatePtr> Scheduler::take_pass() {
   std::vector<StatePtr> pass;
   pass.swap(spare_);
   pass.clear();
-  std::size_t frame_list = frame_waits_.size();
-  pass.swap(frame_waits_);
-  take_due(game_time_waits_, time_.time, pass);
-  take_due(real_time_waits_, time_.real_time, pass);
-  auto by_start = [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; };
-  if (pass.size() > frame_list || !std::is_sorted(pass.begin(), pass.end(), by_start))
-    std::sort(pass.begin(), pass.end(), by_start);
-  for (StatePtr& s : pass) {
-    if (!waiting(*s)) continue;
-    if (wait_over(*s)) resume(s);
-    else enqueue(s);  // a timed wait due in the frame it began in, or one still waiting
-  }
+  return pass;
+}
+
+void Scheduler::give_back(std::vector<StatePtr>& pass) {
   pass.clear();
   if (spare_.capacity() < pass.capacity()) spare_.swap(pass);
+}
+
+namespace {
+// The routines of a pass are far apart in memory: their states and frames are asked for a
+// few routines ahead of their resumes.
+void prefetch_ahead(const std::vector<std::shared_ptr<RoutineState>>& pass, std::size_t i) {
+  constexpr std::size_t kStates = 16, kFrames = 8;
+  if (i + kStates < pass.size()) __builtin_prefetch(pass[i + kStates].get());
+  if (i + kFrames < pass.size())
+    if (void* frame = pass[i + kFrames]->handle.address()) __builtin_prefetch(frame);
+}
+}  // namespace
+
+void Scheduler::resume_frame_waits() {
+  // The routines this pass may resume: every frame-list one and the timed ones that are due,
+  // in start order. Those that suspend meanwhile wait for a later pass.
+  std::vector<StatePtr> pass = take_pass();
+  take_all(frame_waits_, pass);
+  std::size_t frame_list = pass.size();
+  take_due(game_time_waits_, time_.time, pass);
+  take_due(real_time_waits_, time_.real_time, pass);
+  if (pass.size() > frame_list) {
+    // The due ones come in due order: sorted apart, then merged with the frame list.
+    auto timed = pass.begin() + static_cast<std::ptrdiff_t>(frame_list);
+    std::sort(timed, pass.end(), [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
+    merged_.clear();
+    std::merge(std::make_move_iterator(pass.begin()), std::make_move_iterator(timed),
+               std::make_move_iterator(timed), std::make_move_iterator(pass.end()), std::back_inserter(merged_),
+               [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; });
+    pass.swap(merged_);
+    merged_.clear();
+  }
+  for (std::size_t i = 0; i < pass.size(); ++i) {
+    prefetch_ahead(pass, i);
+    StatePtr& s = pass[i];
+    if (!waiting(*s)) continue;
+    if (wait_over(*s)) resume(std::move(s));
+    else enqueue(std::move(s));  // a timed wait due in the frame it began in, or one still waiting
+  }
+  give_back(pass);
   compact();
 }
 
 void Scheduler::resume_fixed_step_waits() {
   std::int64_t step = ++fixed_steps_;
-  std::vector<StatePtr> pass;
-  pass.swap(spare_);
-  pass.clear();
-  pass.swap(step_waits_);
-  auto by_start = [](const StatePtr& a, const StatePtr& b) { return a->id < b->id; };
-  if (!std::is_sorted(pass.begin(), pass.end(), by_start)) std::sort(pass.begin(), pass.end(), by_start);
-  for (StatePtr& s : pass) {
+  std::vector<StatePtr> pass = take_pass();
+  take_all(step_waits_, pass);
+  for (std::size_t i = 0; i < pass.size(); ++i) {
+    prefetch_ahead(pass, i);
+    StatePtr& s = pass[i];
     if (!waiting(*s)) continue;
-    if (s->suspended_at_step < step) resume(s);
-    else enqueue(s);
+    if (s->suspended_at_step < step) resume(std::move(s));
+    else enqueue(std::move(s));
   }
-  pass.clear();
-  if (spare_.capacity() < pass.capacity()) spare_.swap(pass);
+  give_back(pass);
   compact();
 }
 
 void Scheduler::stop(Component& owner, std::string_view name) {
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
+    RoutineState* s = routines_[i].get();
     if (s->owner == &owner && !s->done && s->name == name) {
       s->cancelled = true;
       if (!s->running) finish(*s, true);
@@ -188,7 +235,7 @@ void Scheduler::stop(const RoutineHandle& handle) {
 
 void Scheduler::stop_all(Component& owner) {
   for (std::size_t i = 0; i < routines_.size(); ++i) {
-    auto s = routines_[i];
+    RoutineState* s = routines_[i].get();
     if (s->owner == &owner && !s->done) {
       s->cancelled = true;
       if (!s->running) finish(*s, true);

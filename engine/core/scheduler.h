@@ -73,8 +73,10 @@ class Scheduler {
   };
   using TimedQueue = std::vector<TimedWait>;  // a heap under LaterDue
 
-  void resume(const StatePtr& s);
-  void enqueue(const StatePtr& s);  // into the list of the wait it suspended on
+  // Both take the list's reference over: a pass moves each routine from one list to the next
+  // without touching its count.
+  void resume(StatePtr s);
+  void enqueue(StatePtr s);  // into the list of the wait it suspended on
   bool wait_over(const RoutineState& s) const;
   static bool waiting(const RoutineState& s) { return !s.done && !s.cancelled && !s.running && s.handle; }
   void take_due(TimedQueue& queue, double now, std::vector<StatePtr>& out);
@@ -82,13 +84,30 @@ class Scheduler {
   void finish(RoutineState& s, bool suspended = false);
   void compact();
 
+  // A list of untimed waits, and whether it is still in start order (it is, unless a routine
+  // started earlier joined after a later one), so that a pass need not sort it.
+  struct WaitList {
+    std::vector<StatePtr> items;
+    bool in_start_order = true;
+    void push(StatePtr s) {
+      if (!items.empty() && items.back()->id > s->id) in_start_order = false;
+      items.push_back(std::move(s));
+    }
+  };
+  // Takes the list's routines into `pass` (empty) and leaves the list empty and in order.
+  static void take_all(WaitList& list, std::vector<StatePtr>& pass);
+  static void sort_by_start(std::vector<StatePtr>& list);
+  std::vector<StatePtr> take_pass();      // an empty working list with the spare capacity
+  void give_back(std::vector<StatePtr>& pass);
+
   const Time& time_;
   std::vector<StatePtr> routines_;  // start order
-  std::vector<StatePtr> frame_waits_;
-  std::vector<StatePtr> step_waits_;
+  WaitList frame_waits_;
+  WaitList step_waits_;
   TimedQueue game_time_waits_;
   TimedQueue real_time_waits_;
   std::vector<StatePtr> spare_;  // a pass's working list, kept for its capacity
+  std::vector<StatePtr> merged_;  // the same for merging timed waits into the frame list
   std::vector<DelayedCall> invokes_;
   std::int64_t next_id_ = 1;
   std::int64_t fixed_steps_ = 0;

@@ -13,6 +13,12 @@ std::atomic<std::uint64_t> g_transform_clock{0};
 void Transform::changed() {
   ++version_;
   changed_at_ = g_transform_clock.fetch_add(1, std::memory_order_relaxed) + 1;
+  mark_chain(changed_at_);
+}
+
+void Transform::mark_chain(std::uint64_t stamp) {
+  chain_changed_at_ = stamp;
+  for (SceneObject* child : owner_.children()) child->transform().mark_chain(stamp);
 }
 
 Transform* Transform::parent() const {
@@ -24,19 +30,33 @@ void Transform::set_local_position(Vec3 p) { local_position_ = p; changed(); }
 void Transform::set_local_rotation(Quat q) { local_rotation_ = q.normalized(); changed(); }
 void Transform::set_local_scale(Vec3 s) { local_scale_ = s; changed(); }
 
+// World values are kept with the chain stamp they were taken at: the same numbers as walking
+// the parents again, while no transform above has changed.
 Vec3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->transform_point(local_position_) : local_position_;
+  if (world_.position_at != chain_changed_at_) {
+    const Transform* p = parent();
+    world_.position = p ? p->transform_point(local_position_) : local_position_;
+    world_.position_at = chain_changed_at_;
+  }
+  return world_.position;
 }
 
 Quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? (p->rotation() * local_rotation_).normalized() : local_rotation_;
+  if (world_.rotation_at != chain_changed_at_) {
+    const Transform* p = parent();
+    world_.rotation = p ? (p->rotation() * local_rotation_).normalized() : local_rotation_;
+    world_.rotation_at = chain_changed_at_;
+  }
+  return world_.rotation;
 }
 
 Vec3 Transform::lossy_scale() const {
-  const Transform* p = parent();
-  return p ? bt::scale(p->lossy_scale(), local_scale_) : local_scale_;
+  if (world_.scale_at != chain_changed_at_) {
+    const Transform* p = parent();
+    world_.scale = p ? bt::scale(p->lossy_scale(), local_scale_) : local_scale_;
+    world_.scale_at = chain_changed_at_;
+  }
+  return world_.scale;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -64,8 +84,11 @@ void Transform::set_rotation(Quat q) {
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
-  set_position(p);
-  set_rotation(q);
+  // One change for both, as set_position then set_rotation would leave them.
+  const Transform* parent_t = parent();
+  local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
+  local_rotation_ = (parent_t ? parent_t->rotation().inverse() * q : q).normalized();
+  changed();
 }
 
 void Transform::translate(Vec3 delta, Space relative_to) {

@@ -58,9 +58,13 @@ class Transform {
   // When it last changed, on a clock shared by every transform: a pose derived from a chain of
   // transforms is current while none of them changed after it was taken.
   std::uint64_t changed_at() const { return changed_at_; }
+  // The newest change of this transform or of any above it: a world pose taken after it is
+  // still current. Kept by each change for the subtree below, so that asking costs nothing.
+  std::uint64_t chain_changed_at() const { return chain_changed_at_; }
 
  private:
   void changed();
+  void mark_chain(std::uint64_t stamp);
 
   SceneObject& owner_;
   Vec3 local_position_{};
@@ -68,6 +72,18 @@ class Transform {
   Vec3 local_scale_ = Vec3::one();
   unsigned version_ = 0;
   std::uint64_t changed_at_ = 0;
+  std::uint64_t chain_changed_at_ = 0;
+  // The world values last derived, each with the chain stamp it was derived at.
+  struct WorldValues {
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+    std::uint64_t position_at = kNever;
+    std::uint64_t rotation_at = kNever;
+    std::uint64_t scale_at = kNever;
+  };
+  mutable WorldValues world_;
 };
 
 }  // namespace bt

@@ -52,5 +52,34 @@ TEST(Transform, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   EXPECT_TRUE(bt::testing::near(other.transform().position(), {10, 0, -2}, 1e-3f));  // the parent's turn and scale apply
 }
 
+// World values already read must follow every change above them: a grandparent's move, turn
+// and scale, a re-parenting, and a move of the object itself.
+TEST(Transform, WorldValuesReadBeforeAChangeAboveFollowIt) {
+  World world;
+  auto& top = world.create_object("Top");
+  auto& middle = world.create_object("Middle", &top);
+  auto& leaf = world.create_object("Leaf", &middle);
+  middle.transform().set_local_position({0, 0, 1});
+  leaf.transform().set_local_position({1, 0, 0});
+  Transform& t = leaf.transform();
+  EXPECT_TRUE(bt::testing::near(t.position(), {1, 0, 1}, 1e-4f));
+  top.transform().set_position({0, 5, 0});
+  EXPECT_TRUE(bt::testing::near(t.position(), {1, 5, 1}, 1e-4f));
+  EXPECT_TRUE(bt::testing::near(t.euler_angles(), {0, 0, 0}, 1e-3f));
+  top.transform().set_euler_angles({0, 90, 0});
+  EXPECT_TRUE(bt::testing::near(t.position(), {1, 5, -1}, 1e-4f));
+  EXPECT_TRUE(bt::testing::near(t.euler_angles(), {0, 90, 0}, 1e-3f));
+  top.transform().set_local_scale({2, 2, 2});
+  EXPECT_TRUE(bt::testing::near(t.lossy_scale(), {2, 2, 2}, 1e-4f));
+  auto& other = world.create_object("Other");
+  other.transform().set_position({-3, 0, 0});
+  middle.set_parent(&other, false);
+  EXPECT_TRUE(bt::testing::near(t.position(), {-2, 0, 1}, 1e-4f));
+  EXPECT_TRUE(bt::testing::near(t.lossy_scale(), {1, 1, 1}, 1e-4f));
+  t.set_position_and_rotation({4, 4, 4}, Quat::euler({0, 45, 0}));
+  EXPECT_TRUE(bt::testing::near(t.position(), {4, 4, 4}, 1e-4f));
+  EXPECT_TRUE(bt::testing::near(t.euler_angles(), {0, 45, 0}, 1e-3f));
+}
+
 }  // namespace
 }  // namespace bt

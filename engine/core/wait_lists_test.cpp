@@ -29,6 +29,12 @@ class Waiter : public Component {
     co_await wait_until([this, game_time] { return world().time().time + 1e-9 >= game_time; });
     note(label);
   }
+  Routine EveryFrame(std::string label) {
+    for (;;) {
+      co_await next_frame();
+      note(label);
+    }
+  }
   Routine StepThenFrame() {
     for (int i = 0; i < 2; ++i) {
       co_await next_fixed_step();
@@ -82,6 +88,13 @@ TEST_F(WaitListsTest, ARoutineMovesBetweenStepAndFrameWaits) {
   w.start_routine(w.StepThenFrame());
   frames(6, 0.02f);  // one physics step a frame
   EXPECT_EQ(w.log, (std::vector<std::string>{"step@1", "frame@2", "step@3", "frame@4"}));
+}
+
+TEST_F(WaitListsTest, ARoutineBackFromAStepWaitResumesInStartOrderAmongFrameWaits) {
+  w.start_routine(w.StepThenFrame());  // joins the frame list after the one started later
+  w.start_routine(w.EveryFrame("b"));
+  frames(3, 0.02f);
+  EXPECT_EQ(w.log, (std::vector<std::string>{"step@1", "b@1", "frame@2", "b@2", "step@3", "b@3"}));
 }
 
 }  // namespace

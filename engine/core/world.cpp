@@ -75,8 +75,9 @@ void World::component_added(Component& c) {
   // A class derived without its own registration may override anything: it joins every list.
   const ClassInfo& info = c.class_info();
   c.frame_hooks_ = info.type && *info.type == typeid(c) ? info.frame_hooks : kAllFrameHooks;
+  c.order_ = next_component_order_++;
   for (int h = 0; h < kFrameHookCount; ++h)
-    if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back(&c);
+    if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back({&c, c.order_, false});
   SceneObject& o = c.object();
   if (o.awoken_ && o.active_in_hierarchy_) awaken_component(c);
 }
@@ -116,6 +117,7 @@ void World::object_deactivated(SceneObject& o) {
 }
 
 void World::component_enabled_changed(Component& c, bool enabled) {
+  refresh_hook_entries(c);
   if (!c.object_->awoken_ || !c.object_->active_in_hierarchy_) return;
   if (enabled) {
     awaken_component(c);
@@ -151,6 +153,7 @@ void World::destroy(SceneObject& object, float delay) {
 void World::destroy(Component& c) {
   if (c.destroy_pending_) return;
   c.destroy_pending_ = true;
+  refresh_hook_entries(c);
   pending_component_destroy_.push_back(&c);
 }
 
@@ -207,6 +210,7 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
   for (SceneObject* o : subtree)
     for (auto& c : o->components_) {
       c->destroy_pending_ = true;
+      refresh_hook_entries(*c);
       if (c->awoken_) c->on_destroy();
       scheduler_.stop_all(*c);
       scheduler_.drop_invokes(*c);
@@ -261,21 +265,38 @@ void World::flush_destroyed() {
   compact_component_lists();
 }
 
-void World::forget_component(Component& c) {
-  auto forget = [&](std::vector<Component*>& list) {
-    auto it = std::find(list.begin(), list.end(), &c);
-    if (it != list.end()) *it = nullptr;
-  };
-  forget(components_);
+namespace {
+template <class Entry>
+Entry* entry_of(std::vector<Entry>& list, std::uint32_t order) {
+  auto it = std::lower_bound(list.begin(), list.end(), order,
+                             [](const Entry& e, std::uint32_t o) { return e.order < o; });
+  return it != list.end() && it->order == order ? &*it : nullptr;
+}
+}  // namespace
+
+void World::refresh_hook_entries(Component& c) {
+  bool live = c.started_ && c.enabled_ && c.object_live_ && !c.destroy_pending_;
+  if (live == c.hooks_live_) return;
+  c.hooks_live_ = live;
   for (int h = 0; h < kFrameHookCount; ++h)
-    if (c.frame_hooks_ & (1u << h)) forget(hook_lists_[h]);
+    if (c.frame_hooks_ & (1u << h))
+      if (HookEntry* e = entry_of(hook_lists_[h], c.order_); e && e->component == &c) e->live = live;
+}
+
+void World::forget_component(Component& c) {
+  auto it = std::find(components_.begin(), components_.end(), &c);
+  if (it != components_.end()) *it = nullptr;
+  for (int h = 0; h < kFrameHookCount; ++h)
+    if (c.frame_hooks_ & (1u << h))
+      if (HookEntry* e = entry_of(hook_lists_[h], c.order_); e && e->component == &c) *e = {nullptr, e->order, false};
+  c.hooks_live_ = false;
   components_dirty_ = true;
 }
 
 void World::compact_component_lists() {
   if (!components_dirty_) return;
   std::erase(components_, nullptr);
-  for (auto& list : hook_lists_) std::erase(list, nullptr);
+  for (auto& list : hook_lists_) std::erase_if(list, [](const HookEntry& e) { return !e.component; });
   components_dirty_ = false;
 }
 
@@ -367,14 +388,14 @@ void World::apply_scene_load() {
 template <class Fn>
 void World::each_live_component(FrameHook hook, Fn&& fn) {
   // By index, and only those there at the start: hooks may add components.
-  std::vector<Component*>& list = hook_lists_[std::countr_zero(static_cast<unsigned>(hook))];
+  std::vector<HookEntry>& list = hook_lists_[std::countr_zero(static_cast<unsigned>(hook))];
   std::size_t n = list.size();
-  // Long lists outgrow the caches: ask for the components a little ahead.
-  constexpr std::size_t kAhead = 8;
+  // Long lists outgrow the caches: ask for the components well ahead of their calls.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < n; ++i) {
-    if (i + kAhead < n) __builtin_prefetch(list[i + kAhead]);
-    Component* c = list[i];
-    if (c && c->started_ && c->enabled_ && !c->destroy_pending_ && c->object_live_) fn(*c);
+    if (i + kAhead < n && list[i + kAhead].live) __builtin_prefetch(list[i + kAhead].component);
+    if (!list[i].live) continue;
+    fn(*list[i].component);
   }
 }
 
@@ -386,6 +407,7 @@ void World::run_pending_starts() {
       c->start_queued_ = false;
       if (c->started_ || c->destroy_pending_ || !c->is_active_and_enabled()) continue;
       c->started_ = true;
+      refresh_hook_entries(*c);
       c->start();
     }
   }

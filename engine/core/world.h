@@ -148,6 +148,9 @@ class World {
   void component_added(Component& component);
   void component_enabled_changed(Component& component, bool enabled);
   void object_active_set(SceneObject& object);
+  // Marks the component's hook entries live when the frame loop should call it: started,
+  // enabled, on a live object and not being destroyed.
+  void refresh_hook_entries(Component& c);
   int next_object_id() { return next_object_id_++; }
 
  private:
@@ -178,9 +181,17 @@ class World {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<Component*> components_;                 // creation order; null once destroyed
-  // Per frame hook (FrameHook bit index): the components whose class overrides it, in
-  // creation order; null once destroyed.
-  std::array<std::vector<Component*>, kFrameHookCount> hook_lists_;
+  // Per frame hook (FrameHook bit index): an entry for each component whose class overrides
+  // it, in creation order. Only live entries are visited, so the loop never reads a disabled
+  // or inactive component; an entry stays in place while its component is off, so that
+  // turning it on again keeps its place in the order. Destroyed ones go at compaction.
+  struct HookEntry {
+    Component* component;  // null once destroyed
+    std::uint32_t order;   // the component's creation order, the key the list is sorted by
+    bool live;
+  };
+  std::array<std::vector<HookEntry>, kFrameHookCount> hook_lists_;
+  std::uint32_t next_component_order_ = 0;
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;

@@ -101,6 +101,7 @@ struct JointState {
   std::unique_ptr<btHingeConstraint> constraint;
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;
+  Ref<Rigidbody> own_body;  // the body on the joint's object, as last looked up
 };
 
 // Registers the contact callbacks that make seamless colliders smooth (contact_shaping.cpp).

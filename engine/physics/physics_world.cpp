@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "engine/core/world.h"
+#include "engine/physics/bullet_blocks.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/hinge_joint.h"
@@ -60,13 +61,13 @@ struct ChainStamp {
 };
 ChainStamp stamp_of(const SceneObject& o, const SceneObject* stop) {
   ChainStamp c;
-  bool below_stop = true;
-  for (const SceneObject* p = &o; p; p = p->parent()) {
-    if (p == stop) below_stop = false;
-    std::uint64_t t = p->transform().changed_at();
-    if (below_stop) c.to_stop = std::max(c.to_stop, t);
-    c.to_root = std::max(c.to_root, t);
+  c.to_root = o.transform().chain_changed_at();
+  if (!stop) {
+    c.to_stop = c.to_root;
+    return c;
   }
+  for (const SceneObject* p = &o; p && p != stop; p = p->parent())
+    c.to_stop = std::max(c.to_stop, p->transform().changed_at());
   return c;
 }
 
@@ -155,6 +156,10 @@ struct PhysicsWorld::Impl {
 
   World& world;
   PhysicsWorld& self;
+  // Before any Bullet object: every block Bullet takes must come from one allocator.
+  struct BlocksInstalled {
+    BlocksInstalled() { install_bullet_blocks(); }
+  } blocks_installed;
   // Declared in the order Bullet needs them built; torn down in reverse.
   std::array<std::uint32_t, 32> masks{};
   LayerFilter filter;
@@ -639,9 +644,12 @@ struct PhysicsWorld::Impl {
     s.a = s.b = nullptr;
   }
 
-  void check_joint(HingeJoint& j) {
+  void check_joint(HingeJoint& j, bool structure_changed) {
     JointState& s = *j.state_;
-    Rigidbody* a = j.object().get_component<Rigidbody>();
+    // Its object's body changes only with the bodies registered here, or when it is doomed.
+    if (structure_changed || !s.own_body || s.own_body->destroy_pending())
+      s.own_body = j.object().get_component<Rigidbody>();
+    Rigidbody* a = s.own_body.get();
     Rigidbody* b = j.connected_body.get();
     bool can = ready(a) && (!b || ready(b)) && a != b;
     if (s.constraint && (!can || a != s.a || b != s.b)) tear_down(j);
@@ -670,6 +678,7 @@ struct PhysicsWorld::Impl {
   // ---- Sync ---------------------------------------------------------------------------------------
 
   void sync() {
+    const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
     for (std::size_t i = 0; i < colliders.size(); ++i) check_collider(*colliders[i]);
     for (Rigidbody* rb : bodies) check_body(*rb);
@@ -682,7 +691,7 @@ struct PhysicsWorld::Impl {
       order_dirty = false;
     }
     check_layers();
-    for (HingeJoint* j : joints) check_joint(*j);
+    for (HingeJoint* j : joints) check_joint(*j, structure_changed);
   }
 
   // ---- Stepping -----------------------------------------------------------------------------------
@@ -783,13 +792,14 @@ struct PhysicsWorld::Impl {
     int n = dispatcher.getNumManifolds();
     for (int m = 0; m < n; ++m) {
       const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+      if (man->getNumContacts() == 0) continue;
+      // Bullet found the points before it moved the bodies: the gap after the step is that
+      // one changed by how far the two sides moved toward each other. (Their turning is left
+      // out: a rolling wheel stays on its rail.)
+      const btVector3 closing = moved_in_step(man->getBody0()) - moved_in_step(man->getBody1());
       for (int k = 0; k < man->getNumContacts(); ++k) {
         const btManifoldPoint& p = man->getContactPoint(k);
-        // Bullet found the point before it moved the bodies: the gap after the step is that
-        // one changed by how far the two sides moved toward each other. (Their turning is
-        // left out: a rolling wheel stays on its rail.)
-        btScalar distance = p.getDistance() + (moved_in_step(man->getBody0()) - moved_in_step(man->getBody1()))
-                                                  .dot(p.m_normalWorldOnB);
+        btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
         if (distance > kTouching) continue;
         Collider* c0 = collider_of(man->getBody0(), p.m_index0);
         Collider* c1 = collider_of(man->getBody1(), p.m_index1);
