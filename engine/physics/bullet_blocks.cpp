@@ -11,18 +11,6 @@ namespace bt::physics_detail {
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRecycle = false;  // the sanitizer should see every block Bullet frees
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRecycle = false;
-#else
-constexpr bool kRecycle = true;
-#endif
-#else
-constexpr bool kRecycle = true;
-#endif
-
 // Size classes of 16 bytes up to 64 KiB, by powers of two; larger blocks go straight back.
 constexpr int kClasses = 13;
 constexpr std::size_t kSmallest = 16;
@@ -60,7 +48,7 @@ std::size_t capacity_of(std::uint32_t size_class) { return kSmallest << size_cla
 
 void* allocate(std::size_t size) {
   Pool& p = pool();
-  std::uint32_t c = kRecycle ? class_of(size) : kUnpooled;
+  std::uint32_t c = class_of(size);
   if (c != kUnpooled) {
     std::lock_guard lock(p.mutex);
     if (FreeBlock* b = p.free[c]) {
