@@ -8,8 +8,10 @@
 #include "engine/core/world.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/nav/ai_character_control.h"
 #include "engine/nav/navigation_system.h"
 #include "engine/runtime/runtime.h"
+#include "game/npc/nodes.h"
 
 namespace bt {
 namespace {
@@ -18,16 +20,24 @@ constexpr int kTown = 7;
 constexpr int kPedestrians = 200;
 constexpr double kSimulated = 20;  // seconds of the walk, after the town has loaded
 
-// Spreads the crowd over the graph's nodes, each one standing in a node's trigger so that it
-// sets off at once.
+// Spreads the crowd along the graph's links, each pedestrian on its way to the node the link
+// leads to, as a town at its busiest would have them.
 void crowd_the_town(World& world) {
-  std::vector<SceneObject*> nodes;
+  std::vector<std::pair<SceneObject*, SceneObject*>> links;
   if (SceneObject* root = world.find("PedestrianNodes"))
-    for (SceneObject* n : root->children()) nodes.push_back(n);
-  for (int i = 0; i < kPedestrians && !nodes.empty(); ++i) {
-    const Vec3 at = nodes[static_cast<std::size_t>(i) % nodes.size()]->transform().position();
-    const float dx = static_cast<float>(i / static_cast<int>(nodes.size()) % 3) * 0.4f - 0.4f;
-    world.instantiate(TemplateRef{"Pedestrian"}, at + Vec3{dx, 0, 0}, Quat{});
+    for (SceneObject* from : root->children())
+      if (auto* nodes = from->get_component<game::Nodes>())
+        for (const Ref<SceneObject>& to : nodes->connect_Nodes)
+          if (to) links.emplace_back(from, to.get());
+  if (links.empty()) return;
+  for (int i = 0; i < kPedestrians; ++i) {
+    auto [from, to] = links[static_cast<std::size_t>(i) % links.size()];
+    const float along = static_cast<float>(i / static_cast<int>(links.size()) + 1) /
+                        static_cast<float>(kPedestrians / static_cast<int>(links.size()) + 2);
+    const Vec3 a = from->transform().position(), b = to->transform().position();
+    SceneObject* ped = world.instantiate(TemplateRef{"Pedestrian"}, a + (b - a) * along, Quat{});
+    if (!ped) continue;
+    if (auto* control = ped->get_component<AICharacterControl>()) control->set_target(to);
   }
 }
 

@@ -181,10 +181,10 @@ vThirdPersonController::Ground vThirdPersonController::check_ground() const {
   auto* physics = world().system<PhysicsWorld>();
   if (!physics || !capsule_) return g;
   float r = capsule_->radius * 0.9f;
-  // From inside the foot's round end, so the capsule itself is never reported.
+  // From inside the foot's round end; the body's own capsule is left out of the sweep.
   Vec3 origin = transform().position() + Vec3::up() * capsule_->radius;
   float reach = capsule_->radius - r + groundDistance;
-  auto hit = physics->sphere_cast(origin, r, Vec3::down(), capsule_->radius + reach, kAllLayers, false);
+  auto hit = physics->sphere_cast(origin, r, Vec3::down(), capsule_->radius + reach, kAllLayers, false, body_);
   if (!hit) return g;
   g.gap = hit->distance - (capsule_->radius - r);
   if (g.gap > groundDistance) return g;
@@ -198,7 +198,7 @@ bool vThirdPersonController::try_step(Vec3 dir) {
   if (!physics || !capsule_ || stepOffset <= 0) return false;
   Vec3 feet = transform().position();
   // Something low in the way...
-  auto wall = physics->sphere_cast(feet + Vec3::up() * 0.05f, 0.04f, dir, capsule_->radius + 0.15f, kAllLayers, false);
+  auto wall = physics->sphere_cast(feet + Vec3::up() * 0.05f, 0.04f, dir, capsule_->radius + 0.15f, kAllLayers, false, body_);
   if (!wall || wall->normal.y > 0.7f) return false;
   // ...with a walkable top no higher than the step offset just beyond it.
   Vec3 above = feet + dir * (wall->distance + 0.1f) + Vec3::up() * (stepOffset + 0.05f);
@@ -208,7 +208,7 @@ bool vThirdPersonController::try_step(Vec3 dir) {
   if (rise <= 0.01f || rise > stepOffset) return false;
   // Nothing over the step where the body would stand.
   if (physics->sphere_cast(feet + Vec3::up() * (stepOffset + 0.05f), 0.02f, dir, capsule_->radius + 0.15f, kAllLayers,
-                          false))
+                          false, body_))
     return false;
   // Onto the step far enough that the foot stands on it, not on its edge.
   float face = wall->distance + 0.04f;
@@ -221,7 +221,7 @@ Vec3 vThirdPersonController::blocked_by_steep(Vec3 want, Vec3 dir) const {
   if (!physics || !capsule_) return want;
   float r = capsule_->radius;
   auto hit = physics->sphere_cast(transform().position() + Vec3::up() * r, r * 0.9f, dir, r * 0.1f + 0.1f,
-                                  kAllLayers, false);
+                                  kAllLayers, false, body_);
   if (!hit || hit->normal.y >= std::cos(slopeLimit * kDeg2Rad)) return want;
   // A wall or a slope too steep to walk: pushing into it would only slide the body up it.
   Vec3 n{hit->normal.x, 0, hit->normal.z};

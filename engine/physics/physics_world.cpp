@@ -104,11 +104,11 @@ struct RayQuery final : btCollisionWorld::ClosestRayResultCallback {
 };
 
 struct SweepQuery final : btCollisionWorld::ClosestConvexResultCallback {
-  SweepQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers)
-      : ClosestConvexResultCallback(from, to), mask(mask), triggers(triggers) {}
+  SweepQuery(const btVector3& from, const btVector3& to, std::uint32_t mask, bool triggers, const Rigidbody* ignore)
+      : ClosestConvexResultCallback(from, to), mask(mask), triggers(triggers), ignore(ignore) {}
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const ObjectInfo* i = info_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger);
+    return i && (mask & (1u << i->layer)) && (triggers || !i->trigger) && !(ignore && i->body == ignore);
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
     if (r.m_hitFraction <= 0) return m_closestHitFraction;  // overlapping at the start
@@ -117,6 +117,7 @@ struct SweepQuery final : btCollisionWorld::ClosestConvexResultCallback {
   }
   std::uint32_t mask;
   bool triggers;
+  const Rigidbody* ignore;
   int part = -1;
 };
 
@@ -1072,7 +1073,7 @@ std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, std::uint32
 }
 
 std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, Vec3 direction, float max_distance,
-                                                    std::uint32_t layer_mask, bool hit_triggers) {
+                                                    std::uint32_t layer_mask, bool hit_triggers, const Rigidbody* ignore) {
   Vec3 d = direction.normalized();
   if (d == Vec3{} || !(max_distance > 0) || !(radius > 0)) return std::nullopt;
   float length = std::min(max_distance, kFarRay);
@@ -1080,7 +1081,7 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, V
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), to_bt(origin));
   btTransform to(btQuaternion::getIdentity(), to_bt(origin + d * length));
-  SweepQuery q(from.getOrigin(), to.getOrigin(), layer_mask, hit_triggers);
+  SweepQuery q(from.getOrigin(), to.getOrigin(), layer_mask, hit_triggers, ignore);
   impl_->dynamics.convexSweepTest(&sphere, from, to, q);
   if (!q.hasHit()) return std::nullopt;
   return impl_->hit_from(q.m_hitCollisionObject, q.part, q.m_hitPointWorld, q.m_hitNormalWorld,

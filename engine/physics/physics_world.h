@@ -85,10 +85,13 @@ class PhysicsWorld final : public EngineSystem {
   std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, std::uint32_t layer_mask = kAllLayers,
                                      bool hit_triggers = true);
   // The first collider a sphere of `radius` meets when swept from origin along direction.
-  // Colliders the sphere overlaps at its start are not reported.
+  // Colliders the sphere overlaps at its start are not reported. The colliders of `ignore`
+  // (a body the sweep starts inside, as a character probing from within its own capsule) are
+  // not tested at all: the answer is the same, without working out how deep the overlap is.
   std::optional<RaycastHit> sphere_cast(Vec3 origin, float radius, Vec3 direction,
                                         float max_distance = kInfinity,
-                                        std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
+                                        std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true,
+                                        const Rigidbody* ignore = nullptr);
 
   // A press on the collider under the pointer (the input module casts the ray): the first hit,
   // whose object's enabled components get on_mouse_down.

@@ -82,6 +82,23 @@ TEST_F(QueriesTest, SphereCastIsAsWideAsItsRadius) {
   EXPECT_FALSE(physics.sphere_cast({0, 0, 0}, 1, {0, 0, 1}, kInfinity, ~1u)) << "masked out";
 }
 
+TEST_F(QueriesTest, SphereCastLeavesOutTheBodyItIsToldToIgnore) {
+  SceneObject& crate = box("Crate", {0, 0, 5});
+  Rigidbody& body = crate.add_component<Rigidbody>();
+  body.is_kinematic = true;
+  SceneObject& wall = box("Wall", {0, 0, 10});
+  world.run_frame(0.02f);
+  auto hit = physics.sphere_cast({0, 0, 0}, 0.3f, {0, 0, 1});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &crate);
+  hit = physics.sphere_cast({0, 0, 0}, 0.3f, {0, 0, 1}, kInfinity, kAllLayers, true, &body);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &wall) << "straight through the ignored body";
+  // From inside the body the answer is the same either way: what lies beyond it.
+  EXPECT_EQ(physics.sphere_cast({0, 0, 5}, 0.2f, {0, 0, 1})->object, &wall);
+  EXPECT_EQ(physics.sphere_cast({0, 0, 5}, 0.2f, {0, 0, 1}, kInfinity, kAllLayers, true, &body)->object, &wall);
+}
+
 TEST_F(QueriesTest, QueriesSeeObjectsWhereCodeJustPutThem) {
   SceneObject& b = box("Box", {0, 0, 5});
   world.run_frame(0.02f);
