@@ -13,6 +13,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
 #include "engine/scene/scene_loader.h"
+#include "game/npc/enemy_ai_alternate.h"
 #include "game/npc/nodes.h"
 #include "game/npc/pedestrian_manager.h"
 
@@ -213,6 +214,22 @@ TEST(PedestrianManager, MakesItsPoolOnTheFirstFrameAndPlacesFreePedestriansAtANo
   p.world.run_frame(1.0f / 60);
   EXPECT_TRUE(back->active_self());
   EXPECT_FLOAT_EQ(back->get_component<bt::NavMeshAgent>()->speed, 0.5f);
+}
+
+TEST(PedestrianManager, ADeadPedestrianIsNeverPlacedAgain) {
+  Pool p;
+  p.world.run_frame(1.0f / 60);
+  ASSERT_EQ(p.manager->pooledObjects.size(), 3u);
+  bt::SceneObject* dead = p.manager->pooledObjects[0].get();
+  auto& brain = dead->add_component<EnemyAI_Alternate>();
+  brain.set_enabled(false);
+  brain.isDead = true;
+  for (int i = 0; i < 40; ++i) EXPECT_NE(p.manager->GetPooledObject(), dead);
+  p.manager->Shoot(&p.node("N1"));
+  p.manager->Shoot(&p.node("N1"));
+  p.manager->Shoot(&p.node("N1"));
+  EXPECT_FALSE(dead->active_self());
+  EXPECT_EQ(p.manager->GetPooledObject(), nullptr);
 }
 
 TEST(PedestrianManager, WithoutTemplatesOrANodeNothingBreaks) {

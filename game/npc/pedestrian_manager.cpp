@@ -3,6 +3,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "game/npc/enemy_ai_alternate.h"
 #include "game/npc/pedestrian_behaviour.h"
 
 namespace game {
@@ -18,8 +19,8 @@ void PedestrianManager::reflect(bt::ClassBuilder<PedestrianManager>& c) {
 }
 
 bool pedestrian_is_dead(const bt::SceneObject& character) {
-  const bt::Component* brain = character.get_component("EnemyAI_Alternate");
-  return brain && brain->field<bool>("isDead").value_or(false);
+  const EnemyAI_Alternate* brain = character.get_component<EnemyAI_Alternate>();
+  return brain && brain->isDead;
 }
 
 void PedestrianManager::start() {
