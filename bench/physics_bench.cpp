@@ -1,7 +1,8 @@
-// Cost of one physics step with trains rolling on groove track: 1 and 20 trains (one car,
-// two bogies, eight wheels: eleven bodies and ten hinges each) on a loop of 240 pieces, each
-// driven by torque on its wheels to hold 15 units/s. And 1,000 spheres resting apart on a
-// static ground, none asleep. Both count the heap allocations per step once running.
+// Cost of one physics step with trains rolling on groove track: 1 and 20 trains of one car
+// (two bogies, eight wheels: eleven bodies and ten hinges) and of four coupled cars (44 bodies),
+// on a loop of radius 250, each driven by torque on its wheels to hold 15 units/s. And 1,000
+// spheres resting apart on a static ground, none asleep. Both count the heap allocations per
+// step once running.
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
@@ -31,15 +32,17 @@ void BenchWheelDrive::reflect(ClassBuilder<BenchWheelDrive>&) {}
 
 void BM_PhysicsStepWithTrains(benchmark::State& state) {
   const int trains = static_cast<int>(state.range(0));
+  track::TrainOptions options;
+  options.cars = static_cast<int>(state.range(1));
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
   physics.ignore_layer_collision(0, track::kWheelLayer, true);
   track::TrackBuilder builder(world, physics);
-  track::Section loop = builder.loop(150);  // 942 units round
+  track::Section loop = builder.loop(250);  // 1,571 units round: room for 20 trains of four cars
   const float round = track::length_of(loop.centre_line);
   std::vector<Rigidbody*> wheels;
   for (int i = 0; i < trains; ++i) {
-    track::Train t = track::build_train(world, loop.centre_line, round * (i + 0.5f) / trains, {}, "Train" + std::to_string(i));
+    track::Train t = track::build_train(world, loop.centre_line, round * (i + 0.5f) / trains, options, "Train" + std::to_string(i));
     for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
     wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
   }
@@ -47,14 +50,20 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   bench::AllocationScope allocations;
   for (auto _ : state) world.run_frame(0.02f);            // one physics step per frame
   state.counters["allocs_per_step"] = allocations.per_iteration(state.iterations());
-  state.counters["bodies"] = static_cast<double>(trains * 11);
+  state.counters["bodies"] = static_cast<double>(trains * options.cars * 11);
   state.counters["pairs"] = physics.touching_pair_count();
   int off = 0;  // wheels out of their grooves at the end: 0 when the run is a fair one
   for (Rigidbody* w : wheels)
     if (std::fabs(track::rail_offset(w->transform().position(), loop.centre_line).vertical) > 0.1f) ++off;
   state.counters["off_rails"] = off;
 }
-BENCHMARK(BM_PhysicsStepWithTrains)->Arg(1)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStepWithTrains)
+    ->ArgNames({"trains", "cars"})
+    ->Args({1, 1})
+    ->Args({1, 4})
+    ->Args({20, 1})
+    ->Args({20, 4})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepOf1000RestingSpheres(benchmark::State& state) {
   World world;

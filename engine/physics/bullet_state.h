@@ -15,7 +15,7 @@
 
 namespace bt {
 class PhysicsWorld;
-class HingeJoint;
+class Joint;
 }  // namespace bt
 
 namespace bt::physics_detail {
@@ -98,7 +98,7 @@ struct BodyState {
 
 struct JointState {
   PhysicsWorld* world = nullptr;
-  std::unique_ptr<btHingeConstraint> constraint;
+  std::unique_ptr<btTypedConstraint> constraint;
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;
   Ref<Rigidbody> own_body;  // the body on the joint's object, as last looked up

@@ -1,35 +1,23 @@
 #include "engine/physics/hinge_joint.h"
 
 #include "engine/core/reflection.h"
-#include "engine/core/world.h"
 #include "engine/physics/bullet_state.h"
-#include "engine/physics/physics_world.h"
 
 namespace bt {
 
+using namespace physics_detail;
+
 BT_REGISTER_COMPONENT(HingeJoint)
-void HingeJoint::reflect(ClassBuilder<HingeJoint>& c) {
-  c.field("connected_body", &HingeJoint::connected_body)
-      .field("anchor", &HingeJoint::anchor)
-      .field("axis", &HingeJoint::axis)
-      .field("enable_collision", &HingeJoint::enable_collision)
-      .field("break_force", &HingeJoint::break_force);
-}
+void HingeJoint::reflect(ClassBuilder<HingeJoint>& c) { c.field("axis", &HingeJoint::axis); }
 
-HingeJoint::HingeJoint() = default;
-
-HingeJoint::~HingeJoint() {
-  if (state_ && state_->world) state_->world->remove(*this);
-}
-
-bool HingeJoint::is_connected() const { return state_ && state_->constraint; }
-
-void HingeJoint::on_enable() {
-  if (auto* physics = world().system<PhysicsWorld>()) physics->add(*this);
-}
-
-void HingeJoint::on_disable() {
-  if (state_ && state_->world) state_->world->remove(*this);
+std::unique_ptr<btTypedConstraint> HingeJoint::make_constraint(btRigidBody& a, btRigidBody* b, Vec3 pivot) const {
+  const btVector3 pivot_a = to_bt(pivot);
+  const btVector3 axis_a = to_bt(axis.normalized() == Vec3{} ? Vec3::right() : axis.normalized());
+  if (!b) return std::make_unique<btHingeConstraint>(a, pivot_a, axis_a);
+  const btTransform ta = a.getWorldTransform(), tb = b->getWorldTransform();
+  const btVector3 pivot_b = tb.invXform(ta(pivot_a));
+  const btVector3 axis_b = tb.getBasis().transpose() * (ta.getBasis() * axis_a);
+  return std::make_unique<btHingeConstraint>(a, *b, pivot_a, pivot_b, axis_a, axis_b);
 }
 
 }  // namespace bt

@@ -15,7 +15,7 @@
 #include "engine/physics/bullet_blocks.h"
 #include "engine/physics/bullet_state.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/hinge_joint.h"
+#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 
 namespace bt {
@@ -150,7 +150,7 @@ struct PhysicsWorld::Impl {
   // Components that outlive the system (a World's teardown frees systems last, but a test
   // may drop a system first) are cut loose before Bullet goes.
   void shutdown() {
-    for (HingeJoint* j : std::vector<HingeJoint*>(joints)) self.remove(*j);
+    for (Joint* j : std::vector<Joint*>(joints)) self.remove(*j);
     for (Collider* c : std::vector<Collider*>(colliders)) self.remove(*c);
     for (Rigidbody* b : std::vector<Rigidbody*>(bodies)) self.remove(*b);
   }
@@ -178,7 +178,7 @@ struct PhysicsWorld::Impl {
 
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;  // parents before children once sorted
-  std::vector<HingeJoint*> joints;
+  std::vector<Joint*> joints;
   std::unordered_map<std::uint32_t, Collider*> live;  // serial -> registered collider
   std::uint32_t next_serial = 1;
   bool structure_dirty = true;
@@ -638,14 +638,14 @@ struct PhysicsWorld::Impl {
 
   static bool ready(const Rigidbody* rb) { return rb && rb->state_ && rb->state_->in_world; }
 
-  void tear_down(HingeJoint& j) {
+  void tear_down(Joint& j) {
     JointState& s = *j.state_;
     if (s.constraint) dynamics.removeConstraint(s.constraint.get());
     s.constraint.reset();
     s.a = s.b = nullptr;
   }
 
-  void check_joint(HingeJoint& j, bool structure_changed) {
+  void check_joint(Joint& j, bool structure_changed) {
     JointState& s = *j.state_;
     // Its object's body changes only with the bodies registered here, or when it is doomed.
     if (structure_changed || !s.own_body || s.own_body->destroy_pending())
@@ -655,20 +655,9 @@ struct PhysicsWorld::Impl {
     bool can = ready(a) && (!b || ready(b)) && a != b;
     if (s.constraint && (!can || a != s.a || b != s.b)) tear_down(j);
     if (s.constraint || !can) return;
-    // The hinge's rest pose is the bodies' poses now.
+    // The joint's rest pose is the bodies' poses now.
     Vec3 scale = j.object().transform().lossy_scale();
-    btVector3 pivot_a = to_bt(bt::scale(j.anchor, scale));
-    btVector3 axis_a = to_bt(j.axis.normalized() == Vec3{} ? Vec3::right() : j.axis.normalized());
-    btRigidBody& ra = *a->state_->body;
-    if (b) {
-      btRigidBody& rbb = *b->state_->body;
-      btTransform ta = ra.getWorldTransform(), tb = rbb.getWorldTransform();
-      btVector3 pivot_b = tb.invXform(ta(pivot_a));
-      btVector3 axis_b = tb.getBasis().transpose() * (ta.getBasis() * axis_a);
-      s.constraint = std::make_unique<btHingeConstraint>(ra, rbb, pivot_a, pivot_b, axis_a, axis_b);
-    } else {
-      s.constraint = std::make_unique<btHingeConstraint>(ra, pivot_a, axis_a);
-    }
+    s.constraint = j.make_constraint(*a->state_->body, b ? b->state_->body.get() : nullptr, bt::scale(j.anchor, scale));
     if (std::isfinite(j.break_force))
       s.constraint->setBreakingImpulseThreshold(j.break_force * static_cast<float>(Time::kFixedDelta));
     dynamics.addConstraint(s.constraint.get(), !j.enable_collision);
@@ -692,7 +681,7 @@ struct PhysicsWorld::Impl {
       order_dirty = false;
     }
     check_layers();
-    for (HingeJoint* j : joints) check_joint(*j, structure_changed);
+    for (Joint* j : joints) check_joint(*j, structure_changed);
   }
 
   // ---- Stepping -----------------------------------------------------------------------------------
@@ -737,8 +726,8 @@ struct PhysicsWorld::Impl {
       BodyState& b = *rb->state_;
       if (b.in_world && !b.kinematic) b.seen = stamp_of(rb->object(), nullptr).to_root;
     }
-    // A broken hinge goes at the end of the frame; the list stays as it is meanwhile.
-    for (HingeJoint* j : joints) {
+    // A broken joint goes at the end of the frame; the list stays as it is meanwhile.
+    for (Joint* j : joints) {
       JointState& s = *j->state_;
       if (s.constraint && !s.constraint->isEnabled()) {
         tear_down(*j);
@@ -1006,7 +995,7 @@ PhysicsWorld& PhysicsWorld::install(World& world) {
       if (!comp->enabled()) continue;
       if (auto* c = dynamic_cast<Collider*>(comp.get())) physics.add(*c);
       else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) physics.add(*b);
-      else if (auto* j = dynamic_cast<HingeJoint*>(comp.get())) physics.add(*j);
+      else if (auto* j = dynamic_cast<Joint*>(comp.get())) physics.add(*j);
     }
   }
   return physics;
@@ -1150,7 +1139,7 @@ void PhysicsWorld::physics_step(World&, float dt) {
 void PhysicsWorld::object_destroyed(World&, SceneObject& object) {
   // Their disabling hooks normally took them out already; this catches the rest.
   for (const auto& comp : object.components()) {
-    if (auto* j = dynamic_cast<HingeJoint*>(comp.get()); j && j->state_) remove(*j);
+    if (auto* j = dynamic_cast<Joint*>(comp.get()); j && j->state_) remove(*j);
     if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->state_) remove(*c);
     if (auto* b = dynamic_cast<Rigidbody*>(comp.get()); b && b->state_) remove(*b);
   }
@@ -1194,7 +1183,7 @@ void PhysicsWorld::add(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.state_ || b.state_->world != this) return;
   BodyState& s = *b.state_;
-  for (HingeJoint* j : impl_->joints)
+  for (Joint* j : impl_->joints)
     if (j->state_->a == &b || j->state_->b == &b) impl_->tear_down(*j);
   // Its colliders turn static (or join a body above) at the next sync.
   for (Collider* c : std::vector<Collider*>(s.members)) impl_->detach(*c);
@@ -1211,14 +1200,14 @@ void PhysicsWorld::remove(Rigidbody& b) {
   impl_->structure_dirty = true;
 }
 
-void PhysicsWorld::add(HingeJoint& j) {
+void PhysicsWorld::add(Joint& j) {
   if (j.state_) return;
   j.state_ = std::make_unique<JointState>();
   j.state_->world = this;
   impl_->joints.push_back(&j);
 }
 
-void PhysicsWorld::remove(HingeJoint& j) {
+void PhysicsWorld::remove(Joint& j) {
   if (!j.state_ || j.state_->world != this) return;
   impl_->tear_down(j);
   std::erase(impl_->joints, &j);

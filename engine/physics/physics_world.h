@@ -1,5 +1,5 @@
 #pragma once
-// The physics of one World, on Bullet: rigid bodies, colliders, triggers, hinges, 32 layers
+// The physics of one World, on Bullet: rigid bodies, colliders, triggers, joints, 32 layers
 // with a collision matrix, and ray, line and sphere casts.
 //
 // Components join it when they are enabled (those enabled before it was installed join at
@@ -45,7 +45,7 @@ class World;
 class SceneObject;
 class Collider;
 class Rigidbody;
-class HingeJoint;
+class Joint;
 
 constexpr std::uint32_t kAllLayers = 0xffffffffu;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -126,8 +126,8 @@ class PhysicsWorld final : public EngineSystem {
   void remove(Collider& c);
   void add(Rigidbody& b);
   void remove(Rigidbody& b);
-  void add(HingeJoint& j);
-  void remove(HingeJoint& j);
+  void add(Joint& j);
+  void remove(Joint& j);
 
  private:
   double step_seconds_ = 0;

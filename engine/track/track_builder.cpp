@@ -7,6 +7,7 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/configurable_joint.h"
 #include "engine/physics/hinge_joint.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/physics_world.h"
@@ -344,13 +345,14 @@ Train build_train_along(World& world, const std::function<TrackPose(float)>& pos
     }
     back += o.bogie_spacing + o.car_gap;
   }
-  // Cars are coupled by a hinge about the vertical between neighbours' facing bogie pivots.
+  // A coupler holds only the distance along the train, midway between neighbours' facing
+  // bogies at the cars' centre-of-mass height: the cars sway, pitch and turn as their own
+  // bogies lead them, so a hinge's stiffness does not push wheels up their groove walls.
   for (std::size_t i = 1; i < train.cars.size(); ++i) {
     Rigidbody* front_car = train.cars[i - 1];
     SceneObject& rear_car = train.cars[i]->object();
-    auto& coupling = rear_car.add_component<HingeJoint>();
+    auto& coupling = rear_car.add_component<ConfigurableJoint>();
     coupling.connected_body = front_car;
-    coupling.axis = {0, 1, 0};
     coupling.anchor = {0, 0, o.bogie_spacing * 0.5f + o.car_gap * 0.5f};
   }
   return train;

@@ -152,7 +152,9 @@ struct TrainOptions {
   float car_mass = 4000;
   float wheelbase = 2.5f;       // between a bogie's axles
   float bogie_spacing = 10;     // between a car's bogie centres
-  float car_gap = 3;            // between cars, bogie centre to bogie centre across the coupling
+  // Between cars, bogie centre to bogie centre across the coupling. Facing axles stand
+  // car_gap - wheelbase apart: more than a wheel's diameter, or facing wheels grind each other.
+  float car_gap = 4.5f;
   Vec3 car_size{3, 2.5f, 14};
   float car_mass_height = 0.5f;  // a car's centre of mass above its bogies' centres
   float wheel_friction = 0.3f;  // steel; more friction pushes the leading axle up its walls in curves

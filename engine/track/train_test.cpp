@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <string>
+#include <tuple>
 
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
@@ -117,14 +119,26 @@ TEST(TrainTest, RunsAStraightOf500Units) {
   EXPECT_LT(r.worst_vertical, kOnRails);
 }
 
-TEST(TrainTest, HoldsACurveOfRadius100At20UnitsPerSecond) {
-  TrainRun run;
+// One car, and an engine car with three coupled cars: the couplers must not push wheels out of
+// their grooves in the curve or the switch.
+track::TrainOptions with_cars(int cars) {
+  track::TrainOptions o;
+  o.cars = cars;
+  return o;
+}
+std::string cars_name(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Cars"; }
+
+class CurveTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CurveTest, HoldsACurveOfRadius100At20UnitsPerSecond) {
+  TrainRun run(with_cars(GetParam()));
   track::Section approach = run.builder.straight(200);
   track::Section bend = run.builder.curve(100, 90);
   track::Section after = run.builder.straight(60);
   run.place_train({{0, 0, 20}, 0});
   RunResult r = run.run(join({&approach, &bend, &after}), 20, 60);
-  std::printf("curve: top %.1f m/s, lateral %.3f, vertical %.3f\n", r.top_speed, r.worst_lateral, r.worst_vertical);
+  std::printf("curve, %d cars: top %.1f m/s, lateral %.3f, vertical %.3f\n", GetParam(), r.top_speed, r.worst_lateral,
+              r.worst_vertical);
   EXPECT_LT(r.end_distance, 15.5f) << "it came out of the curve";
   EXPECT_GT(r.top_speed, 19.5f);
   EXPECT_LT(r.worst_lateral, kOnRails);
@@ -213,11 +227,11 @@ class TestSwitchZone : public Component {
 BT_REGISTER_COMPONENT(TestSwitchZone)
 void TestSwitchZone::reflect(ClassBuilder<TestSwitchZone>&) {}
 
-class SwitchTest : public ::testing::TestWithParam<bool> {};
+class SwitchTest : public ::testing::TestWithParam<std::tuple<bool, int>> {};
 
 TEST_P(SwitchTest, TakesTheSetWhoseColliderIsEnabled) {
-  const bool branch = GetParam();
-  TrainRun run;
+  const auto [branch, cars] = GetParam();
+  TrainRun run(with_cars(cars));
   track::Section approach = run.builder.straight(200);
   track::Switch sw = run.builder.switch_sets(40, 150, +1);
   run.builder.set_cursor(sw.straight.end);
@@ -322,8 +336,12 @@ TEST(TrainTest, DISABLED_SpeedSweep) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothWays, SwitchTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Branch" : "Straight"; });
+INSTANTIATE_TEST_SUITE_P(OneAndFourCars, CurveTest, ::testing::Values(1, 4), cars_name);
+INSTANTIATE_TEST_SUITE_P(BothWays, SwitchTest, ::testing::Combine(::testing::Bool(), ::testing::Values(1, 4)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param) ? "Branch" : "Straight") +
+                                  std::to_string(std::get<1>(info.param)) + "Cars";
+                         });
 
 }  // namespace
 }  // namespace bt

@@ -31,6 +31,7 @@ class TrainFixture : public LevelFixture {
   struct Options {
     bool physics = false;     // the Bullet world (implied by real_train)
     bool real_train = false;
+    int cars = 1;              // real train: coupled cars
     int bare_wheels = 4;       // without a real train
     float track_length = 400;  // real train: a straight from z = 0 along +z
     float front_at = 20;       // real train: the front bogie's z
@@ -68,7 +69,9 @@ class TrainFixture : public LevelFixture {
     if (options.real_train) {
       bt::track::TrackBuilder builder(world, *physics);
       line = builder.straight(options.track_length).centre_line;
-      train = bt::track::build_train(world, bt::track::TrackPose{{0, 0, options.front_at}, 0});
+      bt::track::TrainOptions train_options;
+      train_options.cars = options.cars;
+      train = bt::track::build_train(world, bt::track::TrackPose{{0, 0, options.front_at}, 0}, train_options);
       train_root = train.root;
       for (bt::Rigidbody* w : train.wheels) wheels.push_back(&w->object().add_component<Drive_Wheel>());
       // The bogies and the cars above them are the bodies that freeze with the wheels.
