@@ -1,9 +1,10 @@
-// Level 1 simulated from start to its complete panel with the shipped walkthrough: wall time
+// Levels 1 and 2 simulated from start to their complete panels with the shipped walkthroughs: wall time
 // per simulated second, the share of it spent stepping physics, and the share spent outside
 // Bullet's own simulation step (our frame loop, scene sync and contact bookkeeping).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "engine/input/input_system.h"
 #include "engine/physics/physics_world.h"
@@ -12,18 +13,21 @@
 namespace bt {
 namespace {
 
-void BM_Level1Walkthrough(benchmark::State& state) {
+void BM_LevelWalkthrough(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  char walkthrough[32];
+  std::snprintf(walkthrough, sizeof walkthrough, "/walkthroughs/level%02d.txt", level);
   double wall = 0, simulated = 0, physics = 0, bullet = 0;
   for (auto _ : state) {
     std::vector<std::string> errors;
     auto runtime = Runtime::create({}, errors);
     World& world = runtime->world();
-    auto script = load_input_script(std::string(BT_CONTENT_DIR) + "/walkthroughs/level01.txt", errors);
+    auto script = load_input_script(std::string(BT_CONTENT_DIR) + walkthrough, errors);
     world.system<InputSystem>()->add_script(*script);
-    world.store().set_int("currLevel", 1);
+    world.store().set_int("currLevel", level);
     auto begin = std::chrono::steady_clock::now();
-    world.load_scene_now(1);
-    while (world.time().real_time < 120 && !world.find("LevelCompletePanel")) world.run_frame(1.0f / 60);
+    world.load_scene_now(level);
+    while (world.time().real_time < 240 && !world.find("LevelCompletePanel")) world.run_frame(1.0f / 60);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     simulated += world.time().real_time;
     physics += world.system<PhysicsWorld>()->step_seconds();
@@ -35,7 +39,7 @@ void BM_Level1Walkthrough(benchmark::State& state) {
   state.counters["physics_share"] = wall > 0 ? physics / wall : 0;
   state.counters["outside_bullet_share"] = wall > 0 ? (wall - bullet) / wall : 0;
 }
-BENCHMARK(BM_Level1Walkthrough)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelWalkthrough)->ArgName("level")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace bt
