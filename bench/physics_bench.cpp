@@ -41,8 +41,9 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   track::Section loop = builder.loop(250);  // 1,571 units round: room for 20 trains of four cars
   const float round = track::length_of(loop.centre_line);
   std::vector<Rigidbody*> wheels;
+  // Fronts a whole spacing along, so that no train's tail reaches back past the line's start.
   for (int i = 0; i < trains; ++i) {
-    track::Train t = track::build_train(world, loop.centre_line, round * (i + 0.5f) / trains, options, "Train" + std::to_string(i));
+    track::Train t = track::build_train(world, loop.centre_line, round * (i + 1.0f) / trains, options, "Train" + std::to_string(i));
     for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
     wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
   }

@@ -177,7 +177,9 @@ TEST_F(GameWindow, ReplaysTheWalkthroughToPlaysTimelineAndShowsThePanelAndTheTra
   auto red = [](Png::Rgb p) { return p.r > p.g + 50 && p.r > p.b + 50; };
   EXPECT_GT(run_shot.count({1000, 80, 200, 10}, sky), 1000) << "sky above the horizon, right of the HUD";
   EXPECT_GT(run_shot.count({100, 300, 200, 100}, grass), 10000) << "ground beside the track";
-  EXPECT_GT(run_shot.count({560, 600, 160, 100}, steel), 8000) << "the track runs ahead from under the camera";
+  // The follow camera rides behind the leading car, over the coupled cars.
+  EXPECT_GT(run_shot.count({560, 600, 160, 100}, red), 8000) << "the coupled cars run ahead from under the camera";
+  EXPECT_GT(run_shot.count({680, 100, 460, 150}, steel), 2000) << "the track runs on beyond the train";
   EXPECT_GT(run_shot.count({train.x - 30, train.y - 30, 60, 60}, red), 20)
       << "the train stands at (" << train.x << ", " << train.y << ")";
 }

@@ -126,6 +126,11 @@ track::TrainOptions with_cars(int cars) {
   o.cars = cars;
   return o;
 }
+// Where the front bogie stands so that the last car stands where a single car would, 20 along.
+float front_for(int cars) {
+  const track::TrainOptions o = with_cars(cars);
+  return 20 + (cars - 1) * (o.bogie_spacing + o.car_gap);
+}
 std::string cars_name(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Cars"; }
 
 class CurveTest : public ::testing::TestWithParam<int> {};
@@ -135,7 +140,7 @@ TEST_P(CurveTest, HoldsACurveOfRadius100At20UnitsPerSecond) {
   track::Section approach = run.builder.straight(200);
   track::Section bend = run.builder.curve(100, 90);
   track::Section after = run.builder.straight(60);
-  run.place_train({{0, 0, 20}, 0});
+  run.place_train({{0, 0, front_for(GetParam())}, 0});
   RunResult r = run.run(join({&approach, &bend, &after}), 20, 60);
   std::printf("curve, %d cars: top %.1f m/s, lateral %.3f, vertical %.3f\n", GetParam(), r.top_speed, r.worst_lateral,
               r.worst_vertical);
@@ -249,7 +254,7 @@ TEST_P(SwitchTest, TakesTheSetWhoseColliderIsEnabled) {
   lever.take = branch ? sw.branch.object : sw.straight.object;
   lever.leave = branch ? sw.straight.object : sw.branch.object;
 
-  run.place_train({{0, 0, 20}, 0});
+  run.place_train({{0, 0, front_for(cars)}, 0});
   const track::Section& way = branch ? sw.branch : sw.straight;
   const track::Section& on = branch ? branch_on : straight_on;
   RunResult r = run.run(join({&approach, &way, &on}), 20, 60);
