@@ -12,12 +12,14 @@ namespace bt::app {
 
 namespace {
 
-// Input scripts get the checks that `play` makes before a run, in either form.
+// Input scripts get the checks that `play` makes before a run, in either form. A clip has
+// events too, and names itself.
 bool is_input_script(const std::filesystem::path& file) {
   if (file.extension() == ".txt") return true;
   std::string error;
   auto doc = read_json_file(file, error);
-  return doc && doc->is_object() && !doc->contains("objects") && (doc->contains("events") || doc->contains("expect"));
+  return doc && doc->is_object() && !doc->contains("objects") && !doc->contains("clip") &&
+         (doc->contains("events") || doc->contains("expect"));
 }
 
 }  // namespace

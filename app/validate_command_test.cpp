@@ -68,6 +68,13 @@ TEST_F(ValidateCommandTest, SoundScriptsAndSettingsPass) {
             0)
       << printed;
   EXPECT_EQ(validate(write("build_settings.json", R"({"scenes": ["scenes/a.json"]})"), printed), 0) << printed;
+  // A clip's events are the clip's, not a script's.
+  std::filesystem::create_directories(dir / "clips");
+  EXPECT_EQ(validate(write("clips/Fly.json", R"({"clip": "Fly", "curves": [{"property": "position",
+      "keys": [[0, [0, 0, 0]], [2, [10, 0, 0]]]}], "events": [{"time": 2, "method": "TurnThisPlaneOff"}]})"),
+                     printed),
+            0)
+      << printed;
 }
 
 TEST_F(ValidateCommandTest, WhatIsNotARegularFileIsNotRead) {
