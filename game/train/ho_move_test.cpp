@@ -26,6 +26,10 @@ class MessageProbe : public bt::Component {
   std::vector<int> marks;
   std::vector<double> mark_times;
   std::vector<std::string> texts;
+  std::vector<bt::Vec3> aims;
+  std::vector<bt::Vec2> nudges;
+  void Aim(bt::Vec3 v) { aims.push_back(v); }
+  void Nudge(bt::Vec2 v) { nudges.push_back(v); }
   void Mark(float n) {
     marks.push_back(static_cast<int>(n));
     mark_times.push_back(world().time().time);
@@ -34,7 +38,10 @@ class MessageProbe : public bt::Component {
 };
 BT_REGISTER_COMPONENT(MessageProbe)
 void MessageProbe::reflect(bt::ClassBuilder<MessageProbe>& c) {
-  c.method("Mark", &MessageProbe::Mark).method("Say", &MessageProbe::Say);
+  c.method("Mark", &MessageProbe::Mark)
+      .method("Say", &MessageProbe::Say)
+      .method("Aim", &MessageProbe::Aim)
+      .method("Nudge", &MessageProbe::Nudge);
 }
 
 // A straight route of waypoints 10 units apart along x; the mover runs at 10 units/s, so
@@ -248,6 +255,25 @@ TEST(HoMoveMessages, AllOfAWaypointsMessagesGoOutInOrderSkippingEmptyNames) {
   f.mover->StartMove();
   EXPECT_EQ(f.probe->marks, std::vector<int>{0}) << "sent in the frame movement starts";
   EXPECT_EQ(f.probe->texts, std::vector<std::string>{"hello"});
+}
+
+TEST(HoMoveMessages, VectorMessagesCarryTheirVectorsOnArrival) {
+  RouteFixture f(2, LoopType::none);
+  f.mover->waypoints = f.route->waypoints;
+  MessageOptions* m = f.mover->GetMessageOption(1, 2);
+  ASSERT_NE(m, nullptr);
+  m->message[1] = "Aim";
+  m->type[1] = ValueType::Vector3;
+  m->vect3[1] = {1, -2, 3.5f};
+  m->message[2] = "Nudge";
+  m->type[2] = ValueType::Vector2;
+  m->vect2[2] = {4, -5};
+  f.mover->StartMove();
+  f.seconds(0.5);
+  EXPECT_TRUE(f.probe->aims.empty()) << "waypoint 1's messages wait for the arrival there";
+  f.seconds(1);
+  EXPECT_EQ(f.probe->aims, std::vector<bt::Vec3>{bt::Vec3(1, -2, 3.5f)});
+  EXPECT_EQ(f.probe->nudges, std::vector<bt::Vec2>{bt::Vec2(4, -5)});
 }
 
 TEST(HoMoveSpeed, ChangeSpeedScalesTheTweenBySpeedOrByTime) {
