@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "game/npc/enemy_ai_alternate.h"
 #include "game/player/player_script.h"
+#include "game/player/prop_health.h"
 #include "game/player/weapons/damage_targets.h"
 
 BT_ENUM_NAMES(game::HittingObject, {"rightHand", 0}, {"leftHand", 1}, {"rightFoot", 2}, {"leftFoot", 3},
@@ -41,7 +42,9 @@ void PlayerAttackCheck::ApplyDamage(bt::Collider& col) {
     world().trace().record("attack", name() + " hits " + target.name() + " for " + std::to_string(damage));
     enemy->SetCanBeHit();
     enemy->GetHit(damage, showBlood);
-  } else if (!damage_prop(target)) {
+  } else if (auto* prop = target.get_component<PropHealth>()) {
+    prop->GetDamage();
+  } else {
     hit_car_body(target, kCarHitDamage);
   }
 }

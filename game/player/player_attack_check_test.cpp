@@ -1,6 +1,7 @@
 // The player's melee weapon hit box.
 #include <gtest/gtest.h>
 
+#include "game/player/prop_health.h"
 #include "game/testing/combat_fixture.h"
 
 namespace game {
@@ -53,6 +54,19 @@ TEST_F(MeleeHitTest, HurtsOnlyAsASpecialMeleeWeaponInAnOpenWindowOnAListedTag) {
     bat.on_trigger_enter(*e.get_component<bt::CapsuleCollider>());
     EXPECT_EQ(testing::CombatFixture::health_of(e), c.health_after) << c.what;
   }
+}
+
+TEST_F(MeleeHitTest, AStrikeOnAPropDamagesIt) {
+  start();
+  auto& bat = melee("Bat", true);
+  auto& crate = world.create_object("Barrel");
+  crate.set_tag("Enemy");
+  auto& box = crate.add_component<bt::BoxCollider>();
+  auto& prop = crate.add_component<PropHealth>();
+  prop.propHealth = 60;
+  player->meleeHitting = true;
+  bat.on_trigger_enter(box);
+  EXPECT_FLOAT_EQ(prop.propHealth, 60 - PropHealth::kDamagePerHit);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #pragma once
-// What the weapons share about their targets: tag lists, and damage to the kinds of target
-// that other subsystems own (vehicles, props), reached through their classes' tables by name
-// so that the weapons need not include them.
+// What the weapons share about their targets: tag lists, and damage to a vehicle's body.
 
 #include <algorithm>
 #include <string>
@@ -20,7 +18,5 @@ inline bool tag_listed(const std::vector<std::string>& tags, std::string_view ta
 
 // The vehicle's GetHitOnCarBody(damage) on `target`; false when it has no vehicle health.
 bool hit_car_body(bt::SceneObject& target, int damage);
-// The prop's GetDamage() on `target`; false when it has no prop health.
-bool damage_prop(bt::SceneObject& target);
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "game/player/weapons/generic_explosion.h"
 #include "game/player/weapons/ninja_blades.h"
 #include "game/testing/combat_fixture.h"
+#include "game/vehicles/car_custom_health.h"
 
 namespace game {
 namespace {
@@ -57,6 +58,22 @@ TEST_F(GunTest, OnlyListedTagsTakeDamage) {
   player->WeaponFire();
   EXPECT_EQ(health_of(e), 90);
   EXPECT_EQ(pistol.roundLeft, 3);
+}
+
+TEST_F(GunTest, ACarTakesTwentyWhateverTheGunsDamage) {
+  start();
+  gun("Pistol", true, 5, 35);
+  player->NextRangedWeapon();
+  auto& car = world.create_object("Car");
+  car.set_tag("PlayerCar");
+  car.transform().set_position({0, 1, 6});
+  car.add_component<bt::BoxCollider>().size = {2, 2, 4};
+  auto& health = car.add_component<HealthManager>();
+  health.health = 100;
+  car.add_component<CarCustomHealth>().hm = &health;
+  frame();
+  player->WeaponFire();
+  EXPECT_EQ(health.health, 80);
 }
 
 TEST(ThrowSpeed, CarriesTheExplosiveToTheAimLessItsLostReach) {
