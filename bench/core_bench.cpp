@@ -85,7 +85,7 @@ void BM_ValidateManyObjects(benchmark::State& state) {
   }
   state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_ValidateManyObjects)->RangeMultiplier(4)->Range(2500, 40000)->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValidateManyObjects)->RangeMultiplier(4)->Range(2500, 80000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bt

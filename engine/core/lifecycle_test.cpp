@@ -2,6 +2,9 @@
 // deferred destruction, and time scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 
@@ -45,6 +48,23 @@ class Spawner : public Component {
 };
 BT_REGISTER_COMPONENT(Spawner)
 void Spawner::reflect(ClassBuilder<Spawner>&) {}
+
+// Watches another component: its destroy hook logs whether that one still reads as live, and
+// its update may destroy a victim at once.
+class Watcher : public Component {
+  BT_COMPONENT(Watcher, Component)
+ public:
+  Ref<Logger> watched;
+  SceneObject* victim = nullptr;
+  void update() override {
+    if (victim) world().destroy_immediate(*std::exchange(victim, nullptr));
+  }
+  void on_destroy() override {
+    if (g_log) g_log->push_back(watched ? "W.sees-live" : "W.sees-gone");
+  }
+};
+BT_REGISTER_COMPONENT(Watcher)
+void Watcher::reflect(ClassBuilder<Watcher>&) {}
 
 class LifecycleTest : public ::testing::Test {
  protected:
@@ -137,6 +157,37 @@ TEST_F(LifecycleTest, DestroyingOneComponentKeepsTheObject) {
   EXPECT_EQ(take(), (std::vector<std::string>{"L.disable", "L.destroy"})) << "a doomed component gets no more updates";
   EXPECT_EQ(o.get_component<Logger>(), nullptr);
   EXPECT_EQ(world.find("O"), &o);
+}
+
+TEST_F(LifecycleTest, ObjectsDestroyedTogetherLeaveNoComponentBehind) {
+  std::vector<SceneObject*> doomed;
+  for (int i = 0; i < 3; ++i) {
+    auto& o = world.create_object("D" + std::to_string(i));
+    o.add_component<Logger>().label = "D" + std::to_string(i);
+    doomed.push_back(&o);
+  }
+  doomed[2]->add_component<Watcher>().watched = doomed[0]->get_component<Logger>();
+  world.create_object("Keep").add_component<Logger>().label = "K";
+  frames(1);
+  auto& unstarted = world.create_object("Unstarted");
+  unstarted.add_component<Logger>().label = "U";
+  doomed.push_back(&unstarted);
+  take();
+  world.destroy_immediate(doomed);
+  auto l = take();
+  EXPECT_EQ(std::count(l.begin(), l.end(), "W.sees-gone"), 1) << "a component destroyed before reads as gone";
+  frames(1);
+  EXPECT_EQ(take(), (std::vector<std::string>{"K.update", "K.late"})) << "no hook of a destroyed component runs";
+  EXPECT_EQ(world.objects().size(), 1u);
+
+  // Destroyed at once while the frame's updates are under way: the victim's update is skipped.
+  auto& victim = world.create_object("Victim");
+  world.find("Keep")->add_component<Watcher>().victim = &victim;
+  victim.add_component<Logger>().label = "V";
+  take();
+  frames(1);
+  EXPECT_EQ(take(), (std::vector<std::string>{"V.start", "K.update", "V.disable", "V.destroy", "K.late"}));
+  EXPECT_EQ(world.find("Victim"), nullptr);
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowTheScaledClock) {

@@ -21,6 +21,8 @@ class Lifetime {
   Lifetime& operator=(const Lifetime&) = delete;
   virtual ~Lifetime() { token_->alive = false; }
   const std::shared_ptr<LifeToken>& life_token() const { return token_; }
+  // Refs read null from now on, though the memory is freed later.
+  void end_life() { token_->alive = false; }
 
  private:
   std::shared_ptr<LifeToken> token_;

@@ -36,6 +36,7 @@ World::World(WorldOptions options)
 World::~World() {
   // Free objects without running game hooks: the run is over.
   scheduler_.clear();
+  dying_components_.clear();
   components_.clear();
   for (auto& list : hook_lists_) list.clear();
   objects_.clear();
@@ -169,6 +170,7 @@ void World::destroy_immediate(const std::vector<SceneObject*>& objects) {
 }
 
 void World::erase_objects(const std::vector<SceneObject*>& gone) {
+  forget_dying_components();
   if (gone.empty()) return;
   // A set, not a search of the list: a scene of many objects goes in one pass.
   const std::unordered_set<const SceneObject*> doomed(gone.begin(), gone.end());
@@ -222,11 +224,12 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
     sib.erase(std::remove(sib.begin(), sib.end(), &object), sib.end());
     object.parent_ = nullptr;
   }
+  // The lists let go of these components in one pass when the objects are erased: searching
+  // them per component makes destroying many objects quadratic.
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
-      std::erase(start_queue_, c.get());
-      std::erase(pending_component_destroy_, c.get());
-      forget_component(*c);
+      c->end_life();
+      dying_components_.push_back(std::move(c));
     }
     o->components_.clear();
     o->children_.clear();
@@ -254,15 +257,35 @@ void World::flush_destroyed() {
     auto objs = std::move(pending_destroy_);
     pending_destroy_.clear();
     std::vector<SceneObject*> gone;
+    std::unordered_set<const SceneObject*> gone_set;
     for (SceneObject* o : objs) {
       // A child of an object destroyed just before is already gone.
-      if (std::find(gone.begin(), gone.end(), o) != gone.end()) continue;
+      if (gone_set.contains(o)) continue;
       auto subtree = destroy_now(*o);
       gone.insert(gone.end(), subtree.begin(), subtree.end());
+      gone_set.insert(subtree.begin(), subtree.end());
     }
     erase_objects(gone);
   }
   compact_component_lists();
+}
+
+void World::forget_dying_components() {
+  if (dying_components_.empty()) return;
+  std::unordered_set<const Component*> dying;
+  dying.reserve(dying_components_.size());
+  for (const auto& c : dying_components_) dying.insert(c.get());
+  auto is_dying = [&](const Component* c) { return c && dying.contains(c); };
+  std::erase_if(start_queue_, is_dying);
+  std::erase_if(pending_component_destroy_, is_dying);
+  // Nulled in place, not erased: a frame hook may be walking a list by index right now.
+  for (Component*& c : components_)
+    if (is_dying(c)) c = nullptr;
+  for (auto& list : hook_lists_)
+    for (HookEntry& entry : list)
+      if (is_dying(entry.component)) entry = {nullptr, entry.order, false};
+  components_dirty_ = true;
+  dying_components_.clear();
 }
 
 namespace {

@@ -166,6 +166,7 @@ class World {
   template <class Fn>
   void each_live_component(FrameHook hook, Fn&& fn);
   void forget_component(Component& c);  // out of the lists before it is freed
+  void forget_dying_components();       // the same for every component of destroyed objects
   void compact_component_lists();
   void fixed_steps();
 
@@ -195,6 +196,8 @@ class World {
   std::vector<Component*> start_queue_;
   std::vector<SceneObject*> pending_destroy_;
   std::vector<Component*> pending_component_destroy_;
+  // Components of destroyed objects, freed together once every list has let go of them.
+  std::vector<std::unique_ptr<Component>> dying_components_;
   struct TimedDestroy {
     Ref<SceneObject> object;
     double due;

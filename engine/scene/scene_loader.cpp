@@ -200,6 +200,43 @@ LoadedTree load_tree_impl(World& world, const Content* content, const json& doc,
   return result;
 }
 
+// Spawns and clones in progress in a World: one whose hooks spawn again nests inside it, and a
+// template that spawns itself would nest without end.
+struct SpawnNesting {
+  int depth = 0;
+};
+constexpr int kMaxSpawnNesting = 32;
+// Objects spawned under a parent this deep are refused: a template that spawns itself under
+// its own copy would deepen the tree without end.
+constexpr int kMaxSpawnParentDepth = 128;
+
+int depth_below_root(const SceneObject* o) {
+  int depth = 0;
+  for (; o && depth <= kMaxSpawnParentDepth; o = o->parent()) ++depth;
+  return depth;
+}
+
+// Counts one spawn in progress; `refusal` is empty when it may go ahead.
+class SpawnGuard {
+ public:
+  SpawnGuard(World& world, SceneObject* parent) : depth_(world.state<SpawnNesting>().depth) {
+    if (depth_ >= kMaxSpawnNesting)
+      refusal_ = "spawned inside " + std::to_string(kMaxSpawnNesting) + " nested spawns; does it spawn itself?";
+    else if (depth_below_root(parent) > kMaxSpawnParentDepth)
+      refusal_ = "spawned under an object more than " + std::to_string(kMaxSpawnParentDepth) +
+                 " levels deep; does it spawn itself?";
+    ++depth_;
+  }
+  ~SpawnGuard() { --depth_; }
+  SpawnGuard(const SpawnGuard&) = delete;
+  SpawnGuard& operator=(const SpawnGuard&) = delete;
+  const std::string& refusal() const { return refusal_; }
+
+ private:
+  int& depth_;
+  std::string refusal_;
+};
+
 }  // namespace
 
 LoadedTree load_tree(World& world, const Content* content, const json& doc, const std::string& file,
@@ -211,6 +248,12 @@ SceneObject* spawn_template(World& world, const Content& content, const std::str
                             Quat rotation, SceneObject* parent, std::vector<std::string>& errors) {
   const json* doc = content.template_document(name, errors);
   if (!doc) return nullptr;
+  // Held until the hooks below have run: spawns they make nest inside this one.
+  SpawnGuard guard(world, parent);
+  if (!guard.refusal().empty()) {
+    errors.push_back(content.template_path(name).string() + ": " + guard.refusal());
+    return nullptr;
+  }
   // Placed before its hooks run, so awake already sees the spawn pose.
   World::LoadBatch outer(world);
   LoadedTree tree = load_tree(world, &content, *doc, content.template_path(name).string(), parent);
@@ -273,6 +316,11 @@ void rebase_paths(json& j, const std::string& from, const std::string& to) {
 
 SceneObject* clone_object(World& world, SceneObject& original, Vec3 position, Quat rotation, SceneObject* parent,
                           std::vector<std::string>& errors) {
+  SpawnGuard guard(world, parent);
+  if (!guard.refusal().empty()) {
+    errors.push_back("clone of " + quoted_excerpt(original.path()) + ": " + guard.refusal());
+    return nullptr;
+  }
   json root = save_tree(original);
   std::string copy_name = original.name() + "(Clone)";
   root["name"] = copy_name;

@@ -62,6 +62,24 @@ class Probe : public Component {
   Routine Flash(float seconds) { co_await wait_seconds(seconds); }
 };
 BT_REGISTER_COMPONENT(Probe)
+
+// Spawns its template when it wakes, or under its own object when it starts.
+class Respawner : public Component {
+  BT_COMPONENT(Respawner, Component)
+ public:
+  TemplateRef spawn;
+  bool under_self = false;
+  void awake() override {
+    if (!under_self) world().instantiate(spawn, {}, Quat{});
+  }
+  void start() override {
+    if (under_self) world().instantiate(spawn, {}, Quat{}, &object());
+  }
+};
+BT_REGISTER_COMPONENT(Respawner)
+void Respawner::reflect(ClassBuilder<Respawner>& c) {
+  c.field("spawn", &Respawner::spawn).field("under_self", &Respawner::under_self);
+}
 }  // namespace
 }  // namespace bt
 
@@ -289,6 +307,37 @@ TEST_F(SceneLoaderTest, InvalidJsonNamesLineAndColumn) {
   auto errors = errors_of("{\"objects\": [\n  {\"name\": }\n]}");
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("bad.json: invalid JSON: parse error at line 2, column 12"), std::string::npos) << errors[0];
+}
+
+TEST_F(SceneLoaderTest, ATemplateThatSpawnsItselfStopsAtABoundWithOneFault) {
+  struct Case {
+    const char* name;
+    bool under_self;
+    std::size_t objects;
+    std::string fault;
+  };
+  const Case cases[] = {
+      {"Echo", false, 32, "spawned inside 32 nested spawns; does it spawn itself?"},
+      {"Nest", true, 129, "spawned under an object more than 128 levels deep; does it spawn itself?"},
+  };
+  for (const Case& c : cases) {
+    write(std::string("templates/") + c.name + ".json",
+          std::string(R"({"objects": [{"name": "X", "components": [{"type": "Respawner", "fields": {"spawn": ")") +
+              c.name + R"(", "under_self": )" + (c.under_self ? "true" : "false") + "}}]}]}");
+  }
+  std::vector<std::string> open_errors;
+  auto reopened = Content::open(root, open_errors);
+  ASSERT_TRUE(reopened);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    std::vector<std::string> faults;
+    install_content(w, reopened, [&](const std::vector<std::string>& e) { faults.insert(faults.end(), e.begin(), e.end()); });
+    EXPECT_NE(w.instantiate(TemplateRef{c.name}, {}, Quat{}), nullptr);
+    w.run_frame(1.0f / 60);
+    EXPECT_EQ(faults, std::vector<std::string>{(root / "templates" / (std::string(c.name) + ".json")).string() + ": " + c.fault});
+    EXPECT_EQ(w.objects().size(), c.objects);
+  }
 }
 
 TEST_F(SceneLoaderTest, TemplatesSpawnAtAPoseWithInnerReferences) {
