@@ -6,6 +6,9 @@ SANITIZE_BUILD ?= build-sanitize
 # The fuzz targets' build (clang with libFuzzer), and how long `make fuzz` runs each target.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
+# CI's short smoke runs build the targets at -O1 with line tables: quicker to build, and a
+# crash's stack still names the lines.
+FUZZ_CXX_FLAGS ?= -O2 -g -DNDEBUG
 # How many times `make crash-safety` kills a level-1 play.
 KILLS ?= 300
 
@@ -22,17 +25,19 @@ test: build
 	@cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # Every test again on a build where a memory fault or undefined behaviour ends the run; -O1
-# builds quickly and keeps the reports' stacks whole.
+# builds quickly and keeps the reports' stacks whole, and line tables (-g1) are all the
+# reports' stacks need.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DBT_SANITIZE=ON >/dev/null
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBT_SANITIZE=ON -DBT_BENCH=OFF >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)
 
 # Runs each fuzz target for FUZZ_SECONDS from its seed corpus in fuzz/corpus/.
 fuzz: setup
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBT_FUZZ=ON >/dev/null
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(FUZZ_CXX_FLAGS)" -DBT_FUZZ=ON >/dev/null
 	@cmake --build $(FUZZ_BUILD) --target fuzzers -j$(JOBS)
 	@scripts/fuzz $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

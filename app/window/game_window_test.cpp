@@ -35,9 +35,11 @@ int run(const std::string& command) {
 
 // Software rendering, two threads of it: the machine is shared. A sanitizer build of the
 // command would report the display libraries' own allocations as leaks; the window's code is
-// checked for leaks by the headless tests.
+// checked for leaks by the headless tests. The server never resets: a reset after the game
+// disconnects signals xvfb-run again, and a signal landing in its clean-up makes it fail the
+// run ("problem while cleaning up temporary directory", exit 5) although the game did well.
 std::string under_x(const std::string& command) {
-  return "LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24' " + command;
+  return "LP_NUM_THREADS=2 ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x720x24 -noreset' " + command;
 }
 
 bool x_server_available() {
