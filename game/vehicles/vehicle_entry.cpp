@@ -1,5 +1,6 @@
 #include "game/vehicles/vehicle_entry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/reflection.h"
