@@ -4,11 +4,13 @@
 #include <sstream>
 
 #include "engine/audio/audio_source.h"
+#include "engine/character/character_hud.h"
 #include "engine/character/third_person_controller.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/smooth_follow.h"
 #include "engine/ui/slider.h"
@@ -16,6 +18,9 @@
 #include "game/front_end/progress_keys.h"
 #include "game/level/instructions.h"
 #include "game/level/ui_controller.h"
+#include "game/player/player_script.h"
+#include "game/player/shop_item.h"
+#include "game/player/shop_weapons.h"
 #include "game/train/track_zones.h"
 #include "game/train/train_engine.h"
 
@@ -35,6 +40,7 @@ void GameManager::reflect(bt::ClassBuilder<GameManager>& c) {
       .field("uicontroller", &GameManager::uicontroller)
       .field("turnSlider", &GameManager::turnSlider)
       .field("audioManager", &GameManager::audioManager)
+      .field("currentItem", &GameManager::currentItem)
       .field("enemiesDefeated", &GameManager::enemiesDefeated)
       .field("levelEnemies", &GameManager::levelEnemies)
       .field("cashRequired", &GameManager::cashRequired)
@@ -249,9 +255,73 @@ void GameManager::CheckObjectives() {
   if (allKilledComplete && enemiesDefeated == levelEnemies) start_routine(&GameManager::LevelComplete, 1);
 }
 
+// The item is spent for a second: its sound, its collider off, its control hidden and emptied.
+void GameManager::consume(vHealthItem& item) {
+  play(&item.object());
+  if (auto* c = item.get_component<bt::Collider>()) c->set_enabled(false);
+  set_active(item.buyButton.get(), false);
+  set_text(item.buyText.get(), "");
+  item.invoke(&vHealthItem::ActivateItemUse, vHealthItem::kReopenDelay);
+}
+
+// A weapon bought by name: made available at full price, or refilled at half price when owned.
+void GameManager::buy_weapon(vHealthItem& item, const char* name_part) {
+  consume(item);
+  if (item.object().name().find(name_part) == std::string::npos) return;
+  PlayerScript* ps = player ? player->get_component<PlayerScript>() : nullptr;
+  ShopWeapon w = shop_weapon(ps, item.family(), item.buyid);
+  if (!w) return;
+  if (item.Item_Type == vHealthItem::ItemType::MeleeWeapon) {
+    *w.isAvailable = true;
+    RemoveCash(item.item_cost);
+    return;
+  }
+  if (*w.isAvailable) {
+    RemoveCash(item.item_cost * vHealthItem::kRefillShare);
+  } else {
+    RemoveCash(item.item_cost);
+    *w.isAvailable = true;
+  }
+  if (w.roundLeft && w.maxRounds) *w.roundLeft = *w.maxRounds;
+}
+
 void GameManager::UseItem() {
-  // Shop items set currentItem while the player stands in their buy zone; levels without a shop
-  // never have one.
+  vHealthItem* item = currentItem.get();
+  if (!item) return;
+  using Type = vHealthItem::ItemType;
+  switch (item->Item_Type) {
+    case Type::Drink_Item: {
+      auto* c = player ? player->get_component<bt::vThirdPersonController>() : nullptr;
+      if (!c || c->currentHealth >= c->maxHealth) return;
+      ++HealthConsumed;
+      c->currentHealth += item->value;
+      if (item->hud)
+        if (auto* hud = item->hud->get_component<bt::vHUDController>()) hud->GetHealth(c->currentHealth);
+      RemoveCash(item->item_cost);
+      consume(*item);
+      world().trace().record("shop", "bought a drink at " + item->object().name() + ", health " +
+                                         vHealthItem::price_text(c->currentHealth));
+      if (HealthConsumed == item->noOfBought) item->NoOfBought.invoke();
+      item->ThisBought.invoke();
+      break;
+    }
+    case Type::LockPick:
+      AddLockPick(static_cast<int>(item->value));
+      RemoveCash(item->item_cost);
+      consume(*item);
+      world().trace().record("shop", "bought lock picks at " + item->object().name() + ", " +
+                                         std::to_string(lockpickCount) + " held");
+      break;
+    case Type::MeleeWeapon:
+      buy_weapon(*item, "melee");
+      break;
+    case Type::ThrowWeapon:
+      buy_weapon(*item, "throwable");
+      break;
+    case Type::RangedWeapon:
+      buy_weapon(*item, "ranged");
+      break;
+  }
 }
 
 // ---- Level end ---------------------------------------------------------------------------

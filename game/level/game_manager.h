@@ -17,6 +17,7 @@ namespace game {
 class TrainEngine;
 class TriggerActionScript_Old;
 class UIController;
+class vHealthItem;
 
 class GameManager : public bt::Component {
   BT_COMPONENT(GameManager, bt::Component)
@@ -37,6 +38,7 @@ class GameManager : public bt::Component {
   bt::Ref<UIController> uicontroller;
   bt::Ref<bt::Slider> turnSlider;
   std::vector<bt::Ref<bt::AudioSource>> audioManager;
+  bt::Ref<vHealthItem> currentItem;
   int enemiesDefeated = 0;
   int levelEnemies = 0;
   float cashRequired = 0;
@@ -101,6 +103,8 @@ class GameManager : public bt::Component {
 
  private:
   void refresh_cash();
+  void consume(vHealthItem& item);
+  void buy_weapon(vHealthItem& item, const char* name_part);
   void refresh_enemies();
 };
 

@@ -1,7 +1,5 @@
 #include "game/player/player_script.h"
 
-#include <optional>
-
 #include "engine/anim/animator.h"
 #include "engine/character/third_person_controller.h"
 #include "engine/core/reflection.h"
@@ -14,6 +12,7 @@
 #include "game/level/game_manager.h"
 #include "game/level/instructions.h"
 #include "game/level/ui_controller.h"
+#include "game/npc/health_manager.h"
 #include "game/player/special_attack_zone_script.h"
 
 namespace game {
@@ -56,11 +55,6 @@ namespace {
 constexpr bt::Vec3 kCrateHoldPosition{0.182f, 1.315f, 0.449f};
 constexpr bt::Vec3 kCrateHoldEuler{-12, 13, 11};
 
-// The health of a target's HealthManager; none when it carries none.
-std::optional<int> target_health(const bt::SceneObject& target) {
-  const bt::Component* hm = target.get_component("HealthManager");
-  return hm ? hm->field<int>("health") : std::nullopt;
-}
 }  // namespace
 
 float PlayerScript::health() const { return vtdc ? vtdc->currentHealth : 0; }
@@ -89,7 +83,7 @@ void PlayerScript::start() {
 void PlayerScript::fixed_update() {
   if (saz && saz->currentTarget && health() <= 0) {
     bt::SceneObject* target = saz->currentTarget.get();
-    if (std::optional<int> h = target_health(*target); h && *h >= 1)
+    if (auto* hm = target->get_component<HealthManager>(); hm && hm->health >= 1)
       if (auto* a = target->get_component<bt::Animator>()) a->cross_fade_in_fixed_time("Alert", 0.07f);
   }
   if (isFiring) CheckDistance();
@@ -104,7 +98,6 @@ void PlayerScript::on_collision_enter(const bt::Collision& c) {
     stop_routine(&PlayerScript::SetSwimTo0);
     stop_routine(&PlayerScript::SetSwimTo1);
     start_routine(&PlayerScript::SetSwimTo1);
-    world().trace().record("player", "swimming");
   }
   if (c.object->compare_tag("blockedArea") && uicontroller && uicontroller->blockedAreaText) {
     bt::SceneObject* notice = uicontroller->blockedAreaText.get();
@@ -120,7 +113,6 @@ void PlayerScript::on_collision_exit(const bt::Collision& c) {
     stop_routine(&PlayerScript::SetSwimTo0);
     stop_routine(&PlayerScript::SetSwimTo1);
     start_routine(&PlayerScript::SetSwimTo0);
-    world().trace().record("player", "out of the water");
   }
   if (c.object->compare_tag("blockedArea") && uicontroller && uicontroller->blockedAreaText) {
     bt::SceneObject* notice = uicontroller->blockedAreaText.get();
@@ -141,6 +133,7 @@ bt::Routine PlayerScript::SetSwimTo1() {
     swimAnimatorValue = 1;
     if (animator) animator->set_float("Swim", 1);
   }
+  world().trace().record("player", "swimming");
 }
 
 bt::Routine PlayerScript::SetSwimTo0() {
@@ -154,6 +147,7 @@ bt::Routine PlayerScript::SetSwimTo0() {
     swimAnimatorValue = 0;
     if (animator) animator->set_float("Swim", 0);
   }
+  world().trace().record("player", "out of the water");
 }
 
 // ---- Break areas ---------------------------------------------------------------------------

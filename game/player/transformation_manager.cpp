@@ -133,9 +133,11 @@ bt::Routine TransformationManager::ThirrdPersonSmoothFollowConversion(bool OnThe
   world().trace().record("transformation", OnTheCar ? "driving controls" : "on-foot controls");
 }
 
-// A character riding on the train is carried by it: its body is kinematic until it leaves, so
-// that neither gravity nor the train's own bodies push it about.
+// A character riding on the train is carried by it: its body is kinematic and its own collider
+// off until it leaves, so that neither gravity nor the train's bodies nor the ground it glides
+// over hold it back.
 void TransformationManager::park(bt::SceneObject& character, bool riding) {
+  if (auto* collider = character.get_component<bt::Collider>()) collider->set_enabled(!riding);
   auto* body = character.get_component<bt::Rigidbody>();
   if (!body) return;
   body->set_kinematic(riding);

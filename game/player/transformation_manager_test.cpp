@@ -110,6 +110,7 @@ TEST(TransformationManager, LeavingAMovingTrainFreezesItAndHandsOverAfterTwoSeco
   EXPECT_FALSE(f.robot->active_self());
   EXPECT_EQ(f.player->parent(), f.cab);
   EXPECT_TRUE(f.player_body->is_kinematic);  // carried by the train
+  EXPECT_FALSE(f.player->get_component<bt::Collider>()->enabled());
 
   f.lever->set_value(1);
   ASSERT_TRUE(f.run_until_speed(30, 20));
@@ -119,6 +120,7 @@ TEST(TransformationManager, LeavingAMovingTrainFreezesItAndHandsOverAfterTwoSeco
   EXPECT_TRUE(f.rig->IsRobot);
   EXPECT_EQ(f.player->parent(), nullptr);
   EXPECT_FALSE(f.player_body->is_kinematic);
+  EXPECT_TRUE(f.player->get_component<bt::Collider>()->enabled());
   EXPECT_EQ(f.minimap->MiniMapTarget.get(), f.player);
   bt::Vec3 robot_at = f.robot->transform().position();
   EXPECT_NEAR(robot_at.x, 7, 1e-4f);
