@@ -14,6 +14,9 @@
 #include "game/level/game_manager.h"
 #include "game/npc/health_manager.h"
 #include "game/npc/player_detected.h"
+#include "game/player/weapons/hand_to_hand_combat.h"
+#include "game/player/weapons/melee_weapons.h"
+#include "game/player/weapons/ranged_weapons.h"
 
 BT_ENUM_NAMES(game::EnemyAI_Alternate::NPC_STATE, {"Idle_Watch", 0}, {"Player_Detected", 1}, {"Patrolling", 2})
 BT_ENUM_NAMES(game::EnemyAI_Alternate::OPTIMIZED_AI, {"YES", 0}, {"NO", 1})
@@ -29,6 +32,9 @@ BT_REGISTER_COMPONENT(EnemyAI_Alternate)
 void EnemyAI_Alternate::reflect(bt::ClassBuilder<EnemyAI_Alternate>& c) {
   using E = EnemyAI_Alternate;
   c.field("gameManager", &E::gameManager)
+      .field("hand2handCombat", &E::hand2handCombat)
+      .field("rangedWeapons", &E::rangedWeapons)
+      .field("meleeWeapons", &E::meleeWeapons)
       .field("NPCState", &E::NPCState)
       .field("Optimized_AI", &E::Optimized_AI)
       .field("playerDetected", &E::playerDetected)
