@@ -213,16 +213,19 @@ TEST(AnimatorControllerTest, TheValidatorKnowsControllerFiles) {
   EXPECT_EQ(ctx.errors(), std::vector<std::string>{"C.json: /layers: a controller needs at least one layer"});
 }
 
-// The shipped examples must stay valid. State behaviours that the game defines are not linked
-// here; the game's own test loads the same files with them.
+// The shipped examples must stay valid, with the shipped clips they play. State behaviours and
+// event methods that the game defines are not linked here; the game's own test loads the same
+// files with them.
 TEST(AnimatorControllerTest, EveryShippedControllerLoads) {
   std::filesystem::path dir = std::filesystem::path(BT_CONTENT_DIR) / "controllers";
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     if (entry.path().extension() != ".json") continue;
     ++files;
-    ControllerLoad load = load_controller_file(entry.path());
-    std::erase_if(load.errors, [](const std::string& e) { return e.find("unknown state behaviour") != std::string::npos; });
+    ControllerLoad load = load_controller_file(entry.path(), clips_beside(entry.path()));
+    std::erase_if(load.errors, [](const std::string& e) {
+      return e.find("unknown state behaviour") != std::string::npos || e.find("no component has a method") != std::string::npos;
+    });
     EXPECT_TRUE(load.errors.empty()) << ::testing::PrintToString(load.errors);
   }
   EXPECT_GT(files, 0);

@@ -16,7 +16,7 @@ TEST(ShippedControllers, LoadWithTheGamesStateBehaviours) {
   for (const auto& entry : std::filesystem::directory_iterator(BT_CONTENT_DIR "/controllers")) {
     if (entry.path().extension() != ".json") continue;
     ++files;
-    bt::ControllerLoad load = bt::load_controller_file(entry.path());
+    bt::ControllerLoad load = bt::load_controller_file(entry.path(), bt::clips_beside(entry.path()));
     EXPECT_TRUE(load.errors.empty()) << ::testing::PrintToString(load.errors);
   }
   EXPECT_GT(files, 0);
