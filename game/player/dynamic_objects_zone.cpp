@@ -5,7 +5,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
-#include "game/player/special_attack_zone_script.h"
+#include "game/player/player_special_attack_zone_script.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "game/level/instructions.h"
 #include "game/level/ui_controller.h"
 #include "game/npc/health_manager.h"
-#include "game/player/special_attack_zone_script.h"
+#include "game/player/player_special_attack_zone_script.h"
 
 namespace game {
 

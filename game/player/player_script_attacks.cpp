@@ -23,7 +23,7 @@
 #include "game/player/character_requests.h"
 #include "game/player/player_attack_check.h"
 #include "game/player/player_script.h"
-#include "game/player/special_attack_zone_script.h"
+#include "game/player/player_special_attack_zone_script.h"
 #include "game/player/weapons/player_weapon_script.h"
 
 namespace game {

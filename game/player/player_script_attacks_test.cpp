@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/testing/near.h"
-#include "game/player/special_attack_zone_script.h"
+#include "game/player/player_special_attack_zone_script.h"
 #include "game/player/weapons/ninja_blades.h"
 #include "game/testing/combat_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "game/player/special_attack_zone_script.h"
+#include "game/player/player_special_attack_zone_script.h"
 
 #include <algorithm>
 
