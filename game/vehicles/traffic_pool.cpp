@@ -5,6 +5,7 @@
 #include "engine/core/load_context.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/render/render_settings.h"
 
 namespace game {
 
@@ -51,13 +52,25 @@ bt::SceneObject* TrafficPool::GetPooledObject() {
   return nullptr;
 }
 
+std::string TrafficPool::copy_name(const bt::SceneObject& copy) const {
+  std::size_t number = 0;
+  for (std::size_t i = 0; i < pooledObjects.size(); ++i)
+    if (pooledObjects[i].get() == &copy) number = i + 1;
+  return copy.name() + " " + std::to_string(number) + " of " + std::to_string(pooledObjects.size());
+}
+
 void TrafficPool::Shoot(float moveDelta, float lanePosition) {
   bt::SceneObject* copy = GetPooledObject();
-  if (!copy) return;
+  if (!copy) {
+    world().trace().record("pool", object().name() + " has no free copy: a gap in the lane", {{"pool", object().name()}});
+    return;
+  }
   // Without a start point the copy keeps the height it had.
   const float height = poolStartPos ? poolStartPos->transform().position().y : copy->transform().local_position().y;
   copy->transform().set_local_position({lanePosition, height, moveDelta});
   copy->set_active(true);
+  world().trace().record("pool", object().name() + " re-launches " + copy_name(*copy) + ", " + bt::format_number(moveDelta) + " into the lane",
+                         {{"pool", object().name()}, {"copy", copy_name(*copy)}, {"lane", lanePosition}, {"overshoot", moveDelta}});
 }
 
 void TrafficPool::InitialTracks() {
@@ -66,6 +79,8 @@ void TrafficPool::InitialTracks() {
     if (!copy) continue;
     copy->transform().translate({offset, 0, 0}, bt::Space::World);
     copy->set_active(true);
+    world().trace().record("pool", object().name() + " lays " + copy_name(*copy) + " " + bt::format_number(offset) + " along",
+                           {{"pool", object().name()}, {"copy", copy_name(*copy)}, {"offset", offset}});
   }
 }
 

@@ -3,6 +3,7 @@
 // inactive under the pool, and re-launched at the start of the lane whenever a moving segment
 // reaches the end of its run. The pool of the loaded scene is class-wide (kept by the World).
 
+#include <string>
 #include <vector>
 
 #include "engine/core/assets.h"
@@ -40,6 +41,10 @@ class TrafficPool : public bt::Component {
 
   // Content: copies asked for with no template to copy.
   void check_content(bt::LoadContext& ctx) const;
+
+ private:
+  // "TrackSegment 2 of 3": copies of one template share its name, so the timeline numbers them.
+  std::string copy_name(const bt::SceneObject& copy) const;
 };
 
 }  // namespace game

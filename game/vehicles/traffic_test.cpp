@@ -196,10 +196,25 @@ TEST(TrafficPool, CopiesTemplatesInTurnAndRelaunchesTheFirstFreeCopy) {
   EXPECT_NEAR(at.y, 1.25f, 1e-5f) << "the world height of the start point, as a local height";
   EXPECT_NEAR(at.z, 3.5f, 1e-5f);
 
+  EXPECT_TRUE(p.world.trace().contains("pool", "Lane re-launches B 2 of 5, 3.5 into the lane"));
+
   for (int i = 0; i < 3; ++i) p.pool->Shoot(0, 0);
   EXPECT_EQ(p.pool->GetPooledObject(), nullptr);
   p.pool->Shoot(1, 1);  // all busy: a gap in the lane, nothing else
   for (auto& o : p.pool->pooledObjects) EXPECT_TRUE(o->active_self());
+  EXPECT_EQ(p.world.trace().count("pool", "re-launches"), 4);
+  EXPECT_TRUE(p.world.trace().contains("pool", "Lane has no free copy: a gap in the lane"));
+}
+
+TEST(TrafficPool, APoolWithoutTemplatesAtRunTimeMakesNoCopiesAndLeavesItsLaneEmpty) {
+  Pool p({}, 3);
+  EXPECT_TRUE(p.pool->pooledObjects.empty());
+  EXPECT_EQ(p.pool->GetPooledObject(), nullptr);
+  p.pool->InitialTracks();
+  p.pool->Shoot(2, 0);
+  EXPECT_EQ(p.pool->object().children().size(), 0u);
+  EXPECT_EQ(p.world.trace().count("pool", "lays"), 0);
+  EXPECT_TRUE(p.world.trace().contains("pool", "Lane has no free copy"));
 }
 
 TEST(TrafficPool, InitialTracksPlacesUpToSixFreeCopiesAlongX) {
@@ -214,6 +229,8 @@ TEST(TrafficPool, InitialTracksPlacesUpToSixFreeCopiesAlongX) {
   for (auto& o : p.pool->pooledObjects) active += o->active_self();
   EXPECT_EQ(active, 7);
   EXPECT_FALSE(p.pool->pooledObjects[7]->active_self());
+  EXPECT_TRUE(p.world.trace().contains("pool", "Lane lays A 2 of 8 50 along"));
+  EXPECT_EQ(p.world.trace().count("pool", "lays"), 6);
 }
 
 TEST(TrafficPool, ASegmentAtTheEndOfItsRunFreesItselfFirstSoAPoolOfOneRelaunchesIt) {
