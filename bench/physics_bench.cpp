@@ -1,8 +1,10 @@
 // Cost of one physics step with trains rolling on groove track: 1 and 20 trains of one car
-// (two bogies, eight wheels: eleven bodies and ten hinges) and of four coupled cars (44 bodies),
-// on a loop of radius 250, each driven by torque on its wheels to hold 15 units/s. And 1,000
-// spheres resting apart on a static ground, none asleep. Both count the heap allocations per
-// step once running.
+// (two bogies, eight wheels: eleven bodies and ten hinges) and of four cars, on a loop of
+// radius 250, each driven by torque on its wheels to hold 15 units/s. Four cars are built
+// articulated (sharing the bogies between cars: 29 bodies) and, to compare in the same run,
+// as before, each car on two bogies of its own with couplers between them (44 bodies). And
+// 1,000 spheres resting apart on a static ground, none asleep. Both count the heap allocations
+// per step once running.
 #include <benchmark/benchmark.h>
 
 #include "allocation_counter.h"
@@ -34,6 +36,11 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   const int trains = static_cast<int>(state.range(0));
   track::TrainOptions options;
   options.cars = static_cast<int>(state.range(1));
+  if (state.range(2) == 0) {
+    // The train of cars on two bogies each, as it was built before articulation.
+    options.coupling = track::Coupling::kCoupler;
+    options.bogie_spacing = 10;
+  }
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
   physics.ignore_layer_collision(0, track::kWheelLayer, true);
@@ -41,17 +48,19 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   track::Section loop = builder.loop(250);  // 1,571 units round: room for 20 trains of four cars
   const float round = track::length_of(loop.centre_line);
   std::vector<Rigidbody*> wheels;
+  std::size_t bodies = 0;
   // Fronts a whole spacing along, so that no train's tail reaches back past the line's start.
   for (int i = 0; i < trains; ++i) {
     track::Train t = track::build_train(world, loop.centre_line, round * (i + 1.0f) / trains, options, "Train" + std::to_string(i));
     for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
     wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
+    bodies += t.body_count();
   }
   for (int i = 0; i < 300; ++i) world.run_frame(0.02f);  // up to speed
   bench::AllocationScope allocations;
   for (auto _ : state) world.run_frame(0.02f);            // one physics step per frame
   state.counters["allocs_per_step"] = allocations.per_iteration(state.iterations());
-  state.counters["bodies"] = static_cast<double>(trains * options.cars * 11);
+  state.counters["bodies"] = static_cast<double>(bodies);
   state.counters["pairs"] = physics.touching_pair_count();
   int off = 0;  // wheels out of their grooves at the end: 0 when the run is a fair one
   for (Rigidbody* w : wheels)
@@ -59,11 +68,13 @@ void BM_PhysicsStepWithTrains(benchmark::State& state) {
   state.counters["off_rails"] = off;
 }
 BENCHMARK(BM_PhysicsStepWithTrains)
-    ->ArgNames({"trains", "cars"})
-    ->Args({1, 1})
-    ->Args({1, 4})
-    ->Args({20, 1})
-    ->Args({20, 4})
+    ->ArgNames({"trains", "cars", "articulated"})
+    ->Args({1, 1, 1})
+    ->Args({1, 4, 1})
+    ->Args({1, 4, 0})
+    ->Args({20, 1, 1})
+    ->Args({20, 4, 1})
+    ->Args({20, 4, 0})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepOf1000RestingSpheres(benchmark::State& state) {

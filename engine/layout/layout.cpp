@@ -239,7 +239,7 @@ class Placer {
   }
 
   SceneObject* train(const json& t, const std::string& name, SceneObject* parent, std::optional<json>& out) {
-    if (!r_.object(t, {"line", "from", "at", "cars", "wheel_radius", "gauge", "wheel_mass", "bogie_mass", "car_mass",
+    if (!r_.object(t, {"line", "from", "at", "cars", "coupling", "wheel_radius", "gauge", "wheel_mass", "bogie_mass", "car_mass",
                        "wheelbase", "bogie_spacing", "car_gap", "car_size", "car_mass_height", "wheel_friction",
                        "max_wheel_spin", "tag", "car_components", "front_car_components", "bogie_components",
                        "wheel_components", "front_car_children"}))
@@ -248,6 +248,12 @@ class Placer {
     o.gauge = track_.options.gauge;
     o.wheel_radius = track_.options.wheel_radius;
     o.cars = r_.whole(t, "cars", 1, 1);
+    if (const std::string coupling = r_.text(t, "coupling", "articulated"); coupling == "coupler") {
+      o.coupling = track::Coupling::kCoupler;
+    } else if (coupling != "articulated") {
+      auto at = r_.ctx().at("coupling");
+      r_.error("expected \"articulated\" or \"coupler\", not \"" + coupling + "\"");
+    }
     o.wheel_radius = r_.number(t, "wheel_radius", o.wheel_radius, true);
     o.gauge = r_.number(t, "gauge", o.gauge, true);
     o.wheel_mass = r_.number(t, "wheel_mass", o.wheel_mass, true);
@@ -274,7 +280,7 @@ class Placer {
     auto spot = track_.spot(t, "at", r_);
     if (!spot) return nullptr;
     // The whole train stands on the line: its last bogie too.
-    const float length = o.cars * o.bogie_spacing + (o.cars - 1) * o.car_gap;
+    const float length = o.length();
     if (spot->distance < length) {
       auto at = r_.ctx().at("at");
       char buf[128];

@@ -228,7 +228,7 @@ TEST(LayoutTest, AFaultyLayoutGivesOneLinePerFault) {
     "placements": [
       {"name": "Zone", "zone": {"line": "mian", "start": 0, "end": 10}},
       {"name": "Far", "along": {"line": "main", "at": 500}},
-      {"name": "Train", "train": {"line": "main", "at": 5, "cars": 0}},
+      {"name": "Train", "train": {"line": "main", "at": 5, "cars": 0, "coupling": "chain"}},
       {"name": "Stray", "zone": {"line": "main", "start": 30, "end": 20}, "position": [0, 0, 0]},
       {"tag": "Untagged"}
     ]
@@ -248,8 +248,9 @@ TEST(LayoutTest, AFaultyLayoutGivesOneLinePerFault) {
       "faulty.json: /placements/0/zone/line: no track line named \"mian\"",
       "faulty.json: /placements/1/along/at: 500.00 units along \"main\" is off the line (0 to 40.00)",
       "faulty.json: /placements/2/train/cars: must be at least 1",
+      "faulty.json: /placements/2/train/coupling: expected \"articulated\" or \"coupler\", not \"chain\"",
       "faulty.json: /placements/2/train/at: the train reaches off the line's start: its front stands at least "
-      "10.00 along",
+      "14.50 along",
       "faulty.json: /placements/3/position: a zone is placed by its track distances; it takes no \"position\"",
       "faulty.json: /placements/3/zone/end: a zone ends further along than it starts",
       "faulty.json: /placements/4: missing \"name\"",

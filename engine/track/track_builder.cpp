@@ -283,21 +283,61 @@ Crossing TrackBuilder::crossing(float length, float angle, float arm_length, con
 
 namespace {
 
+// A bogie over the track at `at`, under `car` and turning under it about the vertical, with its
+// four wheels on their axles.
+Rigidbody& add_bogie(World& world, Train& train, SceneObject& car, const std::string& name, TrackPose at,
+                     const TrainOptions& o) {
+  const float seat = o.wheel_radius / kSqrtHalf;  // a seated wheel's centre above the groove bottom
+  SceneObject& bogie = world.create_object(name, &car);
+  bogie.set_layer(kWheelLayer);
+  bogie.transform().set_position(at.position + Vec3{0, seat, 0});
+  bogie.transform().set_rotation(at.rotation());
+  Rigidbody& bogie_body = bogie.add_component<Rigidbody>();
+  bogie_body.mass = o.bogie_mass;
+  // A frame of about the bogie's size: its moments, as a box would give them.
+  const float w = o.gauge, h = 0.5f, l = o.wheelbase + 1;
+  bogie_body.inertia_tensor = Vec3{h * h + l * l, w * w + l * l, w * w + h * h} * (o.bogie_mass / 12);
+  auto& pivot = bogie.add_component<HingeJoint>();
+  pivot.connected_body = car.get_component<Rigidbody>();
+  pivot.axis = {0, 1, 0};
+  train.bogies.push_back(&bogie_body);
+  int wheel_index = 0;
+  for (float along : {o.wheelbase * 0.5f, -o.wheelbase * 0.5f}) {
+    for (float across : {-o.gauge * 0.5f, o.gauge * 0.5f}) {
+      SceneObject& wheel = world.create_object("Wheel" + std::to_string(++wheel_index), &bogie);
+      wheel.set_layer(kWheelLayer);
+      wheel.transform().set_local_position({across, 0, along});
+      auto& sphere = wheel.add_component<SphereCollider>();
+      sphere.radius = o.wheel_radius;
+      sphere.friction = o.wheel_friction;
+      Rigidbody& wheel_body = wheel.add_component<Rigidbody>();
+      wheel_body.mass = o.wheel_mass;
+      wheel_body.max_angular_velocity = o.max_wheel_spin;
+      wheel_body.angular_drag = 0;
+      auto& axle = wheel.add_component<HingeJoint>();
+      axle.connected_body = &bogie_body;
+      axle.axis = {1, 0, 0};
+      train.wheels.push_back(&wheel_body);
+    }
+  }
+  return bogie_body;
+}
+
 // `pose(back)`: the track pose `back` units behind the train's front bogie.
 Train build_train_along(World& world, const std::function<TrackPose(float)>& pose, const TrainOptions& o,
                         const std::string& name) {
   Train train;
   train.root = &world.create_object(name);
-  const float seat = o.wheel_radius / kSqrtHalf;  // a seated wheel's centre above the groove bottom
+  const bool articulated = o.coupling == Coupling::kArticulated;
+  const float seat = o.wheel_radius / kSqrtHalf;
   // A car's mass sits low, as a train's does (its origin is its centre of mass); its box
   // rises above the wheels. Higher up, curves unload the inner wheels.
   const float car_height = seat + o.car_mass_height;
   const float box_rise = o.wheel_radius + 0.4f + o.car_size.y * 0.5f - o.car_mass_height;
-  float back = 0;  // distance behind `at` of the current car's front bogie
   for (int car_index = 0; car_index < o.cars; ++car_index) {
-    std::string car_name = "Car" + std::to_string(car_index + 1);
-    SceneObject& car = world.create_object(car_name, train.root);
-    car.set_tag(o.tag);
+    const float back = car_index * o.car_pitch();  // behind the front bogie, of this car's front bogie
+    SceneObject& car = world.create_object("Car" + std::to_string(car_index + 1), train.root);
+    if (car_index == 0) car.set_tag(o.tag);
     const TrackPose front_pose = pose(back), rear_pose = pose(back + o.bogie_spacing);
     const Vec3 car_axis = front_pose.position - rear_pose.position;
     car.transform().set_position((front_pose.position + rear_pose.position) * 0.5f + Vec3{0, car_height, 0});
@@ -306,45 +346,24 @@ Train build_train_along(World& world, const std::function<TrackPose(float)>& pos
     shell.size = o.car_size;
     shell.center = {0, box_rise, 0};
     Rigidbody& car_body = car.add_component<Rigidbody>();
-    car_body.mass = o.car_mass;
+    const bool shares_front = articulated && car_index > 0;
+    car_body.mass = shares_front ? o.car_mass * 0.5f : o.car_mass;
     train.cars.push_back(&car_body);
-    for (int b = 0; b < 2; ++b) {
-      SceneObject& bogie = world.create_object("Bogie" + std::to_string(b + 1), &car);
-      bogie.set_layer(kWheelLayer);
-      const TrackPose at = pose(back + b * o.bogie_spacing);
-      bogie.transform().set_position(at.position + Vec3{0, seat, 0});
-      bogie.transform().set_rotation(at.rotation());
-      Rigidbody& bogie_body = bogie.add_component<Rigidbody>();
-      bogie_body.mass = o.bogie_mass;
-      // A frame of about the bogie's size: its moments, as a box would give them.
-      const float w = o.gauge, h = 0.5f, l = o.wheelbase + 1;
-      bogie_body.inertia_tensor = Vec3{h * h + l * l, w * w + l * l, w * w + h * h} * (o.bogie_mass / 12);
-      auto& pivot = bogie.add_component<HingeJoint>();
-      pivot.connected_body = &car_body;
-      pivot.axis = {0, 1, 0};
-      train.bogies.push_back(&bogie_body);
-      int wheel_index = 0;
-      for (float along : {o.wheelbase * 0.5f, -o.wheelbase * 0.5f}) {
-        for (float across : {-o.gauge * 0.5f, o.gauge * 0.5f}) {
-          SceneObject& wheel = world.create_object("Wheel" + std::to_string(++wheel_index), &bogie);
-          wheel.set_layer(kWheelLayer);
-          wheel.transform().set_local_position({across, 0, along});
-          auto& sphere = wheel.add_component<SphereCollider>();
-          sphere.radius = o.wheel_radius;
-          sphere.friction = o.wheel_friction;
-          Rigidbody& wheel_body = wheel.add_component<Rigidbody>();
-          wheel_body.mass = o.wheel_mass;
-          wheel_body.max_angular_velocity = o.max_wheel_spin;
-          wheel_body.angular_drag = 0;
-          auto& axle = wheel.add_component<HingeJoint>();
-          axle.connected_body = &bogie_body;
-          axle.axis = {1, 0, 0};
-          train.wheels.push_back(&wheel_body);
-        }
-      }
+    // Bogie2 is every car's rear bogie; a car that shares its front one stands on the Bogie2 of
+    // the car ahead.
+    if (!shares_front) add_bogie(world, train, car, "Bogie1", front_pose, o);
+    Rigidbody* shared = shares_front ? train.bogies.back() : nullptr;
+    add_bogie(world, train, car, "Bogie2", rear_pose, o);
+    if (shared) {
+      // Where the bogie turns under both cars: the car may turn, pitch and sway about it as its
+      // own rear bogie leads it, so no stiffness pushes a wheel up its groove's wall.
+      auto& pivot = car.add_component<ConfigurableJoint>();
+      pivot.connected_body = shared;
+      pivot.lock_x = pivot.lock_y = pivot.lock_z = true;
+      pivot.anchor = {0, -o.car_mass_height, o.bogie_spacing * 0.5f};
     }
-    back += o.bogie_spacing + o.car_gap;
   }
+  if (articulated) return train;
   // A coupler holds only the distance along the train, midway between neighbours' facing
   // bogies at the cars' centre-of-mass height: the cars sway, pitch and turn as their own
   // bogies lead them, so a hinge's stiffness does not push wheels up their groove walls.
@@ -369,6 +388,12 @@ Train build_train(World& world, const std::vector<Vec3>& line, float front, cons
                   const std::string& name) {
   return build_train_along(world, [&line, front](float back) { return pose_along(line, front - back); }, o, name);
 }
+
+float TrainOptions::car_pitch() const {
+  return coupling == Coupling::kArticulated ? bogie_spacing : bogie_spacing + car_gap;
+}
+
+float TrainOptions::length() const { return static_cast<float>(cars - 1) * car_pitch() + bogie_spacing; }
 
 float length_of(const std::vector<Vec3>& line) {
   float total = 0;

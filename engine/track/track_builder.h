@@ -11,12 +11,19 @@
 // its pieces and a first child "Visual", as the game's switch zones expect, and the set whose
 // collider is disabled is not there for the wheels.
 //
-// Train: cars with two bogies each. A bogie is a body without colliders carrying four sphere
-// wheels, each a body on the wheel layer (27) joined to the bogie by a hinge about the
-// bogie's x axis; each bogie is joined to its car by a hinge about the vertical, so it can
-// turn under the car in curves. Cars carry a box collider on layer 0 (tag "Train") above the
-// wheels, for zones and crashes. The train rolls when its wheels get torque about their own
-// x axis; nothing else moves it.
+// Train: cars on bogies. A bogie is a body without colliders carrying four sphere wheels, each
+// a body on the wheel layer (27) joined to the bogie by a hinge about the bogie's x axis. As in
+// articulated high-speed trains, neighbouring cars share the bogie between them: the engine car
+// stands on two bogies of its own, each car behind it on the rear bogie of the car ahead and one
+// more of its own. A car is joined to its own bogies by hinges about the vertical, so they turn
+// under it in curves, and to the shared bogie ahead by a pivot that holds its position only, so
+// it may turn, pitch and sway there. Sharing makes a car six bodies instead of eleven, and no
+// facing wheels of neighbouring cars can grind each other. (Coupling::kCoupler builds the older
+// train of cars on two bogies each with a coupler between them, to compare against.) Cars carry
+// a box collider on layer 0 above the wheels, for zones and crashes: the engine car is tagged
+// (`tag`, "Train"), the cars behind it are not, so that a zone judging the train acts once, for
+// the car that leads it. The train rolls when its wheels get torque about their own x axis;
+// nothing else moves it.
 //
 // A grade climbs (or, with a negative rise, falls) along a straight, easing in and out so that
 // it is level at both ends. A crossing is a straight of the main line and two arms of another
@@ -143,29 +150,47 @@ class TrackBuilder {
   std::vector<std::string> mesh_names_;
 };
 
+enum class Coupling {
+  kArticulated,  // neighbouring cars share a bogie: cars + 1 bogies
+  kCoupler,      // each car on two bogies of its own, a coupler between cars: 2 × cars bogies
+};
+
 struct TrainOptions {
   int cars = 1;
+  Coupling coupling = Coupling::kArticulated;
   float wheel_radius = 0.75f;
   float gauge = 2;
   float wheel_mass = 100;
   float bogie_mass = 800;
+  // A car on two bogies of its own. An articulated car behind the engine car shares both its
+  // bogies, carrying half of each, so it weighs half this: every axle then carries what a single
+  // car's does, and the train starts and brakes as one car does.
   float car_mass = 4000;
   float wheelbase = 2.5f;       // between a bogie's axles
-  float bogie_spacing = 10;     // between a car's bogie centres
-  // Between cars, bogie centre to bogie centre across the coupling. Facing axles stand
-  // car_gap - wheelbase apart: more than a wheel's diameter, or facing wheels grind each other.
+  // Between a car's bogie centres. Articulated cars stand a car's length plus a little apart,
+  // so that neighbouring boxes clear each other in curves.
+  float bogie_spacing = 14.5f;
+  // Coupler trains only: between cars, bogie centre to bogie centre across the coupling. Facing
+  // axles stand car_gap - wheelbase apart: more than a wheel's diameter, or facing wheels grind
+  // each other.
   float car_gap = 4.5f;
   Vec3 car_size{3, 2.5f, 14};
   float car_mass_height = 0.5f;  // a car's centre of mass above its bogies' centres
   float wheel_friction = 0.3f;  // steel; more friction pushes the leading axle up its walls in curves
   float max_wheel_spin = 50;    // rad/s, as the drive wheels set it
-  std::string tag = "Train";
+  std::string tag = "Train";    // the engine car's; the cars behind it are untagged
+
+  // From the front bogie's centre to the last one's.
+  float length() const;
+  // From one car's front bogie centre to the next car's.
+  float car_pitch() const;
 };
 
 struct Train {
   SceneObject* root = nullptr;
   std::vector<Rigidbody*> cars;
-  std::vector<Rigidbody*> bogies;
+  std::vector<Rigidbody*> bogies;  // front to back
+  std::size_t body_count() const { return cars.size() + bogies.size() + wheels.size(); }
   std::vector<Rigidbody*> wheels;  // four per bogie: front left, front right, rear left, rear right
 };
 

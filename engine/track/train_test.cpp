@@ -128,8 +128,7 @@ track::TrainOptions with_cars(int cars) {
 }
 // Where the front bogie stands so that the last car stands where a single car would, 20 along.
 float front_for(int cars) {
-  const track::TrainOptions o = with_cars(cars);
-  return 20 + (cars - 1) * (o.bogie_spacing + o.car_gap);
+  return 20 + (cars - 1) * with_cars(cars).car_pitch();
 }
 std::string cars_name(const ::testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Cars"; }
 

@@ -113,6 +113,13 @@ void TrainTurning::set_piece(bt::SceneObject* piece, bool on) {
   if (bt::SceneObject* shown = piece->child(0)) shown->set_active(on);
 }
 
+bool TrainTurning::trailing_car_of_player_train(const bt::Collider& other) {
+  if (!gm) gm = GameManager::find(world());
+  bt::SceneObject* train = gm ? gm->currentTrain.get() : nullptr;
+  bt::SceneObject& car = other.object();
+  return train && &car != GameManager::leading_car(train) && car.is_child_of(*train);
+}
+
 void TrainTurning::on_trigger_enter(bt::Collider& other) {
   const char* route = nullptr;
   const Shared& flags = shared(world());
@@ -122,7 +129,10 @@ void TrainTurning::on_trigger_enter(bt::Collider& other) {
     set_piece(straightPath.get(), false);
     route = "right";
   } else if (flags.Islefttrigger) {
-    // No tag test on this side.
+    // No tag test on this side. The cars behind the player's engine car come with the train the
+    // engine car has already switched for; one of them acting again would repeat the events, or
+    // throw the switch under the train if the slider moved meanwhile.
+    if (trailing_car_of_player_train(other)) return;
     set_piece(Track_enable.get(), true);
     set_piece(tracks_Off.get(), false);
     route = "left";

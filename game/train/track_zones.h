@@ -72,6 +72,10 @@ class TrainTurning : public bt::Component {
   void on_trigger_enter(bt::Collider& other) override;
   // Switches a track piece's mesh collider and its first child on or off.
   static void set_piece(bt::SceneObject* piece, bool on);
+
+ private:
+  // A car of the player's train other than the engine car that leads it.
+  bool trailing_car_of_player_train(const bt::Collider& other);
 };
 
 // On the train: tells the game manager which dialogue/brake area it is in.

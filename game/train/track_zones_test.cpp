@@ -233,6 +233,51 @@ TEST(TrackSwitch, TheTurnSliderAtAnEndChoosesThePairTheTrainSwitches) {
   }
 }
 
+// ---- A long train --------------------------------------------------------------------------
+
+// Every car of a four-car train rolls through each zone, but the zones judge the train: a
+// switch is thrown once, whichever end of the slider, a slow-down zone sees one train enter,
+// and a zone's events (a level's reward, its level-failed call) are invoked once.
+TEST(ZonesAndALongTrain, EachZoneActsOnceForTheWholeTrain) {
+  for (float slider : {1.0f, 0.0f}) {
+    SCOPED_TRACE(slider == 1 ? "slider right" : "slider left");
+    testing::TrainFixture::Options o;
+    o.real_train = true;
+    o.cars = 4;
+    o.front_at = 70;
+    testing::TrainFixture f(o);
+    f.begin();
+    const float nose = f.front_position().z + bt::track::TrainOptions{}.car_size.z / 2;
+    bt::World::LoadBatch batch(f.world);
+    auto& turning = zone_box(f.world, "SwitchZone", nose + 3, 2).add_component<TrainTurning>();
+    turning.activatorTags = {"Train"};
+    int switched = 0;
+    turning.TriggerEnter_Events.add_listener([&] { ++switched; });
+    auto& slow = zone_box(f.world, "SlowZone", nose + 8, 4).add_component<trainSpeedLow>();
+    slow.activatorTags = {"Train"};
+    auto& reward = zone_box(f.world, "RewardZone", nose + 13, 2).add_component<TriggerActionScript_Old>();
+    reward.activatorTags = {"Train"};
+    int paid = 0;
+    reward.TriggerEnter_Events.add_listener([&] { ++paid; });
+    batch.commit();
+
+    f.turn->set_value(slider);
+    f.release();
+    f.lever->set_value(1);
+    // Until the last car has left the last zone behind.
+    bt::Rigidbody& last = *f.train.cars.back();
+    for (int i = 0; i < 40 * 60 && last.transform().position().z < nose + 30; ++i) f.frame();
+    ASSERT_GE(last.transform().position().z, nose + 30) << "the train came through";
+    EXPECT_EQ(switched, 1);
+    EXPECT_EQ(f.world.trace().count("zone", slider == 1 ? "SwitchZone set to the right branch"
+                                                         : "SwitchZone set to the left branch"),
+              1);
+    EXPECT_EQ(f.world.trace().count("zone", "SlowZone entered"), 1);
+    EXPECT_EQ(f.world.trace().count("zone", "SlowZone left"), 1);
+    EXPECT_EQ(paid, 1);
+  }
+}
+
 // ---- Area detector -------------------------------------------------------------------------
 
 TEST(AreaDetector, LeavingAnyAreaClearsTheCurrentOneEvenInsideAnother) {
