@@ -35,7 +35,7 @@ void AICharacterControl::fixed_update() {
   }
   ThirdPersonCharacter* c = character.get();
   if (!c) return;
-  bool walking = a->has_destination() && a->remaining_distance() > a->stopping_distance;
+  bool walking = a->has_destination() && !a->remaining_at_most(a->stopping_distance);
   c->move(walking ? a->desired_velocity() : Vec3{});
 }
 

@@ -53,6 +53,12 @@ float NavMeshAgent::remaining_distance() const {
   return nav ? nav->remaining_distance(*this) : std::numeric_limits<float>::infinity();
 }
 
+bool NavMeshAgent::remaining_at_most(float limit) const {
+  if (!has_destination_) return 0 <= limit;
+  NavigationSystem* nav = world().system<NavigationSystem>();
+  return nav ? nav->remaining_at_most(*this, limit) : false;
+}
+
 bool NavMeshAgent::warp(Vec3 position) {
   NavigationSystem* nav = world().system<NavigationSystem>();
   return nav && nav->warp(*this, position);

@@ -48,6 +48,8 @@ class NavMeshAgent : public Component {
   // The way still to go along the path, in units: 0 without a destination, infinity when the
   // destination cannot be reached from the mesh at all.
   float remaining_distance() const;
+  // remaining_distance() <= limit, without tracing the path while the agent is plainly farther.
+  bool remaining_at_most(float limit) const;
   // The velocity the agent steers for (after avoiding others), and the one it moves with.
   Vec3 desired_velocity() const { return desired_velocity_; }
   Vec3 velocity() const { return velocity_; }
@@ -76,6 +78,7 @@ class NavMeshAgent : public Component {
   Vec3 desired_velocity_{};
   NavAgentId crowd_id_;
   unsigned written_version_ = 0;   // transform version after our last write
+  Vec3 written_position_{};        // and the position it then read
   unsigned failed_version_ = ~0u;  // transform version at which placement last failed
   std::uint64_t failed_build_ = 0;
   mutable float remaining_cache_ = 0;

@@ -23,6 +23,8 @@ constexpr int kCorridorPolys = 256;  // the longest corridor a crowd agent holds
 // How far from the mesh a destination may lie and still count (the nearest mesh point is used).
 constexpr float kDestinationSearch[3] = {5, 10, 5};
 constexpr float kUnreachable = std::numeric_limits<float>::infinity();
+// How far an agent looks for others to keep clear of, in its radii.
+constexpr float kNeighbourReach = 12;
 
 Vec3 to_vec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -59,6 +61,27 @@ struct NavigationSystem::Crowd {
   std::vector<NavMeshAgent*> owners;
   dtNavMeshQuery* query = nullptr;
   const dtQueryFilter* filter = nullptr;
+
+  // The mesh point last found for a destination: a crowd chasing one player asks for the
+  // same spot once per agent each step, and the answer is the same for all of them.
+  struct NearestPoly {
+    float at[3];
+    dtPolyRef ref = 0;
+    float nearest[3];
+    bool valid = false;
+  } last_destination;
+
+  void find_destination_poly(const float* at, dtPolyRef* ref, float* nearest) {
+    NearestPoly& c = last_destination;
+    if (!(c.valid && c.at[0] == at[0] && c.at[1] == at[1] && c.at[2] == at[2])) {
+      dtVcopy(c.at, at);
+      c.ref = 0;
+      query->findNearestPoly(at, kDestinationSearch, filter, &c.ref, c.nearest);
+      c.valid = true;
+    }
+    *ref = c.ref;
+    dtVcopy(nearest, c.nearest);
+  }
 
   // The crowd agent of a component, if its id is still good.
   dtCrowdAgent* agent(const NavMeshAgent& a) const {
@@ -119,7 +142,12 @@ void NavigationSystem::reset_crowd(int capacity) {
   float max_radius = settings.agent_radius;
   for (auto& a : agents_)
     if (a) max_radius = std::max(max_radius, a->radius);
-  if (!c->crowd || !c->crowd->init(capacity, std::max(max_radius, 0.1f), mesh_.detour_mesh())) {
+  // The crowd sizes its neighbour grid's cells at three times the radius it is given, and
+  // every agent looks for neighbours over twelve radii (crowd_params): cells of the agents'
+  // own size make each look visit some eighty cells. Cells as wide as that reach cost a
+  // dozen; the neighbours found are the same.
+  max_radius = std::max(max_radius, 0.1f);
+  if (!c->crowd || !c->crowd->init(capacity, kNeighbourReach / 3 * max_radius, mesh_.detour_mesh())) {
     error_ = "navigation: could not set up a crowd of " + std::to_string(capacity) + " agents";
     crowd_.reset();
     return;
@@ -159,7 +187,7 @@ dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed) {
   p.height = std::max(a.height, 0.01f);
   p.maxAcceleration = std::max(a.acceleration, 0.0f);
   p.maxSpeed = std::max(max_speed, 0.0f);
-  p.collisionQueryRange = p.radius * 12;
+  p.collisionQueryRange = p.radius * kNeighbourReach;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
   p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
@@ -234,6 +262,7 @@ bool NavigationSystem::place(NavMeshAgent& agent, Vec3 at) {
   agent.crowd_id_ = {idx, gen};
   agent.requested_valid_ = false;
   agent.written_version_ = agent.transform().version();
+  agent.written_position_ = agent.transform().position();
   if (agent.has_destination_) request_destination(agent);
   return true;
 }
@@ -256,7 +285,7 @@ bool NavigationSystem::request_destination(NavMeshAgent& agent) {
   const float c[3] = {d.x, d.y, d.z};
   dtPolyRef ref = 0;
   float nearest[3];
-  crowd_->query->findNearestPoly(c, kDestinationSearch, crowd_->filter, &ref, nearest);
+  crowd_->find_destination_poly(c, &ref, nearest);
   if (!ref) {
     agent.destination_off_mesh_ = true;
     crowd_->crowd->resetMoveTarget(agent.crowd_id_.index);
@@ -340,6 +369,20 @@ float NavigationSystem::remaining_distance(const NavMeshAgent& agent) const {
   return r;
 }
 
+bool NavigationSystem::remaining_at_most(const NavMeshAgent& agent, float limit) const {
+  if (!agent.has_destination_) return 0 <= limit;
+  if (!agent.remaining_valid_ && !agent.destination_off_mesh_) {
+    // The straight line to the end of a planned path is never longer than the path: when it
+    // alone is over the limit (with room for rounding), the path need not be walked.
+    const dtCrowdAgent* ag = crowd_ ? crowd_->agent(agent) : nullptr;
+    if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0) {
+      float line = distance(to_vec(ag->npos), to_vec(ag->corridor.getTarget()));
+      if (line > limit * (1 + 1e-4f) + 1e-4f) return false;
+    }
+  }
+  return remaining_distance(agent) <= limit;
+}
+
 bool NavigationSystem::warp(NavMeshAgent& agent, Vec3 position) {
   if (!agent.is_active_and_enabled()) return false;
   leave_crowd(agent);
@@ -368,6 +411,9 @@ void NavigationSystem::physics_step(World&, float dt) {
         continue;
       }
       ag = crowd_->agent(*a);
+    } else if (a->update_position && t.version() != a->written_version_ && t.position() == a->written_position_) {
+      // Only turned (the character faces its way every step): the agent stands where it was.
+      a->written_version_ = t.version();
     } else if (a->update_position && t.version() != a->written_version_) {
       // Moved by someone else: follow over the surface when near, jump when far.
       const float to[3] = {feet.x, feet.y, feet.z};
@@ -375,6 +421,7 @@ void NavigationSystem::physics_step(World&, float dt) {
           ag->corridor.movePosition(to, crowd_->query, crowd_->filter)) {
         dtVcopy(ag->npos, ag->corridor.getPos());
         a->written_version_ = t.version();
+        a->written_position_ = t.position();
         a->remaining_valid_ = false;
       } else {
         leave_crowd(*a);
@@ -423,6 +470,7 @@ void NavigationSystem::write_pose(NavMeshAgent& a, float dt) {
       t.set_rotation(rotate_towards(t.rotation(), Quat::look_rotation(flat), a.angular_speed * dt));
   }
   a.written_version_ = t.version();
+  a.written_position_ = t.position();
 }
 
 }  // namespace bt

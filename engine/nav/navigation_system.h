@@ -55,6 +55,7 @@ class NavigationSystem final : public EngineSystem {
   bool request_destination(NavMeshAgent& agent);
   void clear_destination(NavMeshAgent& agent);
   float remaining_distance(const NavMeshAgent& agent) const;
+  bool remaining_at_most(const NavMeshAgent& agent, float limit) const;
   bool warp(NavMeshAgent& agent, Vec3 position);
 
  private:

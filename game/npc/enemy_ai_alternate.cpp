@@ -135,7 +135,9 @@ void EnemyAI_Alternate::start() {
     enable(animator, false);
     if (!playerDetected) show_state("asleep");
   } else if (!playerDetected) {
-    show_state("watching");
+    // A pedestrian goes about its way until it is hit.
+    bt::Component* walker = object().get_component("PedestrianBehaviour");
+    show_state(walker && walker->enabled() ? "walking" : "watching");
   }
   InitializeWeapons();
   equip_for_attack_type();
@@ -192,7 +194,7 @@ void EnemyAI_Alternate::fixed_update() {
   if (!agent) return;
   if (!playerDetected) return;
   // Before the agent has its way to the player, the way left reads 0: not yet in range.
-  bool in_range = agent->has_destination() && agent->remaining_distance() <= agent->stopping_distance;
+  bool in_range = agent->has_destination() && agent->remaining_at_most(agent->stopping_distance);
   if (in_range) {
     switch (Current_Attack_Type) {
       case ATTACK_TYPE::RangedWeapon:

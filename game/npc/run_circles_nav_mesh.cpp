@@ -55,7 +55,7 @@ bool RunCirclesNavMesh::arrived() const {
   // Before the controller has handed the agent its first destination the remaining way reads
   // 0: that is no arrival.
   if (!nma || !nma->has_destination() || !aicc || !aicc->target) return false;
-  return nma->remaining_distance() <= nma->stopping_distance;
+  return nma->remaining_at_most(nma->stopping_distance);
 }
 
 void RunCirclesNavMesh::fixed_update() {

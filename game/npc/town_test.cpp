@@ -1,6 +1,7 @@
 // Level 7's town as shipped: its pedestrians walk the node graph on the navigation mesh, each
 // turning at a node to one of that node's neighbours and never back the way it came where
-// another way exists; the pool sends two more out as the player nears the road.
+// another way exists; the pool sends two more out as the player nears the road. Pedestrians
+// carry the enemy brain, so they can be shot and die.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,22 +9,34 @@
 
 #include "engine/input/input_script.h"
 #include "engine/input/input_system.h"
+#include "engine/nav/ai_character_control.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/runtime/runtime.h"
+#include "game/level/game_manager.h"
+#include "game/npc/enemy_ai_alternate.h"
+#include "game/npc/health_manager.h"
 #include "game/npc/nodes.h"
 #include "game/npc/pedestrian_behaviour.h"
 
 namespace game {
 namespace {
 
-TEST(Town, PedestriansWanderTheGraphAlongItsLinksWithoutTurningBack) {
-  std::vector<std::string> errors;
-  auto runtime = bt::Runtime::create({}, errors);
-  ASSERT_TRUE(runtime) << errors.front();
+// The game with level 7 loaded, faultless.
+class Town : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::vector<std::string> errors;
+    runtime = bt::Runtime::create({}, errors);
+    ASSERT_TRUE(runtime) << errors.front();
+    runtime->world().load_scene_now(7);
+    auto faults = runtime->take_load_errors();
+    ASSERT_TRUE(faults.empty()) << faults.front();
+  }
+  std::unique_ptr<bt::Runtime> runtime;
+};
+
+TEST_F(Town, PedestriansWanderTheGraphAlongItsLinksWithoutTurningBack) {
   bt::World& world = runtime->world();
-  world.load_scene_now(7);
-  auto faults = runtime->take_load_errors();
-  ASSERT_TRUE(faults.empty()) << faults.front();
   world.system<bt::InputSystem>()->queue(bt::InputAction::hold("Vertical", 1, 10));
 
   // Every node each pedestrian reaches, in order.
@@ -50,6 +63,49 @@ TEST(Town, PedestriansWanderTheGraphAlongItsLinksWithoutTurningBack) {
       }
     }
   }
+}
+
+TEST_F(Town, AShotPedestrianTurnsOnThePlayerAndAKilledOneFallsWithoutCountingAsAnEnemy) {
+  bt::World& world = runtime->world();
+  for (int i = 0; i < 30; ++i) world.run_frame(1.0f / 60);
+  GameManager* gm = GameManager::find(world);
+  ASSERT_TRUE(gm && gm->player);
+  bt::SceneObject* walker = world.find("Pedestrians/Pedestrian1");
+  bt::SceneObject* victim = world.find("Pedestrians/Pedestrian2");
+  ASSERT_TRUE(walker && victim);
+  for (bt::SceneObject* p : {walker, victim}) {
+    auto* brain = p->get_component<EnemyAI_Alternate>();
+    ASSERT_TRUE(brain) << p->name() << " has no enemy brain";
+    EXPECT_FALSE(brain->playerDetected);
+    EXPECT_TRUE(p->get_component<PedestrianBehaviour>()->enabled()) << "walks until hit";
+    EXPECT_TRUE(p->get_component<bt::NavMeshAgent>()->enabled()) << "not put to sleep";
+    EXPECT_FLOAT_EQ(p->get_component<bt::NavMeshAgent>()->stopping_distance, PedestrianBehaviour::kStoppingDistance)
+        << "walks into the nodes' triggers, not short of them";
+  }
+  EXPECT_TRUE(world.trace().contains("enemy", "Pedestrian1 walking"));
+
+  // A hit it survives: it leaves the graph and goes for the player, as an "Enemy".
+  auto* brain = walker->get_component<EnemyAI_Alternate>();
+  brain->GetHit(30, false);
+  EXPECT_EQ(walker->get_component<HealthManager>()->health, 70);
+  EXPECT_TRUE(brain->playerDetected);
+  EXPECT_TRUE(walker->compare_tag("Enemy"));
+  EXPECT_FALSE(walker->get_component<PedestrianBehaviour>()->enabled());
+  EXPECT_EQ(walker->get_component<bt::AICharacterControl>()->target.get(), gm->player.get());
+  EXPECT_FLOAT_EQ(walker->get_component<bt::NavMeshAgent>()->stopping_distance,
+                  EnemyAI_Alternate::kHandToHandStoppingDistance);
+
+  // A fatal hit: it dies where it stands, counts for no kill objective and is gone 5 s later.
+  const int defeated = gm->enemiesDefeated;
+  auto* dying = victim->get_component<EnemyAI_Alternate>();
+  dying->GetHit(EnemyAI_Alternate::kFatalDamage, false);
+  EXPECT_TRUE(dying->isDead);
+  EXPECT_TRUE(victim->compare_tag("Untagged"));
+  EXPECT_EQ(gm->enemiesDefeated, defeated);
+  EXPECT_FALSE(victim->get_component<bt::NavMeshAgent>()->enabled());
+  for (int i = 0; i < 60 * 6; ++i) world.run_frame(1.0f / 60);
+  EXPECT_FALSE(victim->active_self());
+  EXPECT_TRUE(walker->active_self()) << "the one that survived still stands";
 }
 
 }  // namespace
