@@ -1,12 +1,14 @@
 // Getting into and out of cars on foot: the door buttons of the trigger volume, locks opened
 // with a lock pick (at once, or through the lock-picking mini-game), the fade transition with
-// the cameras, minimap and controls switching, and the player set down where it can stand.
+// the cameras, minimap and controls switching, the car driven from its on-screen controls, and
+// the player set down where it can stand.
 #include "game/vehicles/enter_car.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/input/joystick.h"
 #include "game/testing/vehicle_fixture.h"
 
 namespace game {
@@ -143,6 +145,61 @@ TEST(EnterCar, GettingInHandsTheCamerasMinimapAndControlsToTheCarAndGettingOutGi
   EXPECT_TRUE(f.car->get_component<bt::Rigidbody>()->is_kinematic);
   EXPECT_FALSE(f.vehicle->enabled());
   EXPECT_TRUE(f.car->get_component<bt::BoxCollider>()->enabled()) << "the parked car stays solid";
+}
+
+// The car's controls shown while it is driven: its on-screen stick, and the hand brake's pair of
+// buttons bound to the car's controls.
+class CarControlsFixture : public VehicleFixture {
+ public:
+  void build_street() override {
+    world.create_object("CarStick", driving_controls).add_component<bt::Joystick>();
+    hand_brake = &brake_button("HandBrake", "BrakeOn");
+    release_brake = &brake_button("ReleaseBrake", "BrakeOff");
+  }
+  bt::Button& brake_button(const std::string& name, const std::string& method) {
+    auto& button = world.create_object(name, driving_controls).add_component<bt::Button>();
+    button.on_click.entries.push_back({car, "VehicleControls", method, {}});
+    return button;
+  }
+  void get_in() {
+    walk_to(door->transform().position());
+    door_button(enter_button)->enterexit(true);
+    seconds(1.5);
+  }
+  float forward_speed() const { return vehicle->forward_speed(); }
+  bt::Button* hand_brake = nullptr;
+  bt::Button* release_brake = nullptr;
+};
+
+TEST(EnterCar, TheCarsOnScreenStickDrivesAndSteersItAndItsHandBrakeHoldsIt) {
+  CarControlsFixture f;
+  f.begin();
+  f.input->queue(bt::InputAction::stick({0, 1}, 1));
+  f.seconds(1.5);
+  EXPECT_FALSE(f.input->joystick_on_screen()) << "on foot the car's stick is not on screen";
+  EXPECT_EQ(f.vehicle->throttle, 0);
+
+  f.get_in();
+  ASSERT_TRUE(f.input->joystick_on_screen());
+  const bt::Vec3 start = f.car->transform().position();
+  f.input->queue(bt::InputAction::stick({0, 1}, 2));
+  f.seconds(2);
+  EXPECT_GT(f.forward_speed(), 4) << "pushed forward, the car drives";
+  EXPECT_GT(f.car->transform().position().z - start.z, 4);
+  EXPECT_NEAR(f.car->transform().position().x, start.x, 0.3f) << "straight ahead";
+
+  f.input->queue(bt::InputAction::stick({1, 0.5f}, 1.5));
+  f.seconds(1.5);
+  EXPECT_GT(f.car->transform().position().x - start.x, 1) << "pushed right, it turns right";
+
+  ASSERT_TRUE(f.hand_brake->press());
+  f.input->queue(bt::InputAction::stick({0, 1}, 3));
+  f.seconds(3);
+  EXPECT_LT(std::abs(f.forward_speed()), 0.05f) << "the hand brake holds it against the stick";
+  ASSERT_TRUE(f.release_brake->press());
+  f.input->queue(bt::InputAction::stick({0, 1}, 1));
+  f.seconds(1);
+  EXPECT_GT(f.forward_speed(), 1) << "let off, it drives again";
 }
 
 TEST(EnterCar, GettingOutBesideAWallSetsThePlayerDownOnTheOtherSide) {
