@@ -1,5 +1,6 @@
 #include "app/level_report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace bt::app {
@@ -11,7 +12,10 @@ constexpr const char* kCoinsKey = "EarnedCoins";
 void LevelReport::add(const TraceEntry& e, double wall_seconds) {
   const auto& d = e.data;
   if (e.kind == "store" && d.value("key", "") == kCoinsKey && d.contains("value") && d["value"].is_number_integer()) {
-    coins_ = d["value"].get<int>();
+    const int value = d["value"].get<int>();
+    if (value > coins_) earned_ += value - coins_;
+    else spent_ += coins_ - value;
+    coins_ = value;
     return;
   }
   if (e.kind == "scene" && d.contains("index") && d["index"].is_number_integer()) {
@@ -53,17 +57,32 @@ void LevelReport::finish(double real_time, double game_time, double wall_seconds
 }
 
 std::vector<std::string> LevelReport::lines() const {
+  // Columns line up down the report, so the levels read as a table.
+  std::size_t name_width = 0;
+  for (const auto& l : levels_) name_width = std::max(name_width, l.name.size() + 2);
   std::vector<std::string> out;
+  int completed = 0, failed = 0;
   for (const auto& l : levels_) {
     double wall = l.end_wall - l.start_wall, simulated = l.end_real - l.start_real;
     char speed[48];
     if (wall > 0) std::snprintf(speed, sizeof speed, "%.0f× real time", simulated / wall);
     else std::snprintf(speed, sizeof speed, "too fast to time");
+    std::string name = "\"" + l.name + "\"";
+    char gained[16];
+    std::snprintf(gained, sizeof gained, "(%+d)", l.coins_after - l.coins_before);
     char line[512];
-    int gained = l.coins_after - l.coins_before;
-    std::snprintf(line, sizeof line, "level %d \"%s\": %s after %.1f s of game time, %d coins (%s%d), %s", l.index,
-                  l.name.c_str(), l.outcome.c_str(), l.end_game - l.start_game, l.coins_after, gained < 0 ? "" : "+",
-                  gained, speed);
+    std::snprintf(line, sizeof line, "level %2d %-*s %-10s %6.1f s of game time %5d coins %-6s %s", l.index,
+                  static_cast<int>(name_width), name.c_str(), l.outcome.c_str(), l.end_game - l.start_game,
+                  l.coins_after, gained, speed);
+    out.push_back(line);
+    completed += l.outcome == "completed";
+    failed += l.outcome == "failed";
+  }
+  if (!levels_.empty()) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d %s played: %d completed, %d failed; %d coins earned, %d spent, %d left",
+                  static_cast<int>(levels_.size()), levels_.size() == 1 ? "level" : "levels", completed, failed,
+                  earned_, spent_, coins_);
     out.push_back(line);
   }
   return out;

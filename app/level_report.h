@@ -20,8 +20,10 @@ class LevelReport {
   // The run ended at these clocks: a level still being played is reported as unfinished.
   void finish(double real_time, double game_time, double wall_seconds);
 
-  // One line per level played, in order: "level 1 "Level 1": completed in 83.4 s of game
-  // time, 100 coins (+100), 312× real time".
+  // One line per level played, in order, in columns:
+  //   level  1 "Level 1"  completed    83.4 s of game time   100 coins (+100) 312× real time
+  // and a last line of totals: "4 levels played: 3 completed, 1 failed; 300 coins earned,
+  // 200 spent, 100 left" (coins spent anywhere, on trains in the menu say).
   std::vector<std::string> lines() const;
 
  private:
@@ -38,6 +40,7 @@ class LevelReport {
   std::vector<Level> levels_;
   std::optional<std::size_t> open_;  // the level being played
   int coins_ = 0;
+  int earned_ = 0, spent_ = 0;  // rises and falls of the balance during the session
 };
 
 }  // namespace bt::app

@@ -40,11 +40,28 @@ TEST(LevelReport, EachLevelFromItsLoadToItsOutcome) {
   report.add(scene(180, 150, 4, "Level 4"), 0.9);
   report.finish(200, 170, 1.0);
   EXPECT_EQ(report.lines(), (std::vector<std::string>{
-                                "level 1 \"Level 1\": completed after 83.5 s of game time, 150 coins (+100), 277× real time",
-                                "level 2 \"Level 2\": failed after 10.0 s of game time, 150 coins (+0), too fast to time",
-                                "level 3 \"Level 3\": left after 10.0 s of game time, 100 coins (-50), 100× real time",
-                                "level 4 \"Level 4\": unfinished after 20.0 s of game time, 100 coins (+0), 200× real time",
+                                "level  1 \"Level 1\" completed    83.5 s of game time   150 coins (+100) 277× real time",
+                                "level  2 \"Level 2\" failed       10.0 s of game time   150 coins (+0)   too fast to time",
+                                "level  3 \"Level 3\" left         10.0 s of game time   100 coins (-50)  100× real time",
+                                "level  4 \"Level 4\" unfinished   20.0 s of game time   100 coins (+0)   200× real time",
+                                "4 levels played: 1 completed, 1 failed; 100 coins earned, 50 spent, 100 left",
                             }));
+}
+
+TEST(LevelReport, ColumnsLineUpForLongerNamesAndTwoDigitLevels) {
+  LevelReport report(0);
+  report.add(scene(0, 0, 9, "Level 9"), 0);
+  report.add(coins(50, 50, 100), 0.25);
+  report.add(progression(50, 50, "Completed", "Level9"), 0.25);
+  report.add(scene(60, 50, 10, "Level 10"), 0.3);
+  report.add(coins(1260, 1250, 2100), 1.5);
+  report.add(progression(1260, 1250, "Completed", "Level10"), 1.5);
+  report.finish(1300, 1250, 1.6);
+  const auto lines = report.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "level  9 \"Level 9\"  completed    50.0 s of game time   100 coins (+100) 200× real time");
+  EXPECT_EQ(lines[1], "level 10 \"Level 10\" completed  1200.0 s of game time  2100 coins (+2000) 1000× real time");
+  EXPECT_EQ(lines[2], "2 levels played: 2 completed, 0 failed; 2100 coins earned, 0 spent, 2100 left");
 }
 
 TEST(LevelReport, ASessionInTheMenuOnlyHasNoLines) {
