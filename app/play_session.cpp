@@ -20,6 +20,7 @@ namespace bt::app {
 namespace {
 
 constexpr double kDefaultLimit = 900;  // seconds of the run's clock, when nothing else ends it
+constexpr double kCampaignLimit = 3600;  // the whole game, every level and the menu between
 
 // The shipped walkthrough of a start: the first session from the launch (scene 0), or the
 // level's own.
@@ -159,7 +160,7 @@ std::unique_ptr<PlaySession> PlaySession::open(const PlayOptions& options, const
     status = 1;
     return nullptr;
   }
-  s->limit_ = options.until.value_or(kDefaultLimit);
+  s->limit_ = options.until.value_or(options.campaign ? kCampaignLimit : kDefaultLimit);
   status = 0;
   return s;
 }

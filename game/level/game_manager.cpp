@@ -122,7 +122,11 @@ void GameManager::start() {
   // drives train 1 rather than none.
   if (selectedTrain < 1 || selectedTrain > progress::kTrainCount) selectedTrain = 1;
   currentTrain = at_train(PlayerTrains, selectedTrain);
-  if (currentTrain) currentTrain->set_active(true);
+  if (currentTrain) {
+    currentTrain->set_active(true);
+    // The timeline shows which of the player's trains the level drives.
+    world().trace().record("train", "train " + std::to_string(selectedTrain) + " on the track: " + currentTrain->name());
+  }
   refresh_enemies();
   currentRansformation = at_train(transformation, selectedTrain);
   if (currentRansformation) currentRansformation->set_active(true);

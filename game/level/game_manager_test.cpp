@@ -79,6 +79,7 @@ TEST(GameManagerStart, StoredTrainAndGraphicsQuality) {
     f.start();
     EXPECT_EQ(f.shadows(), c.expected) << "scene " << c.scene << " quality " << c.quality;
     EXPECT_EQ(f.gm->CurrentTrainEngine->name(), "Engine3");
+    EXPECT_EQ(f.world.trace().count("train", "train 3 on the track: Train3"), 1);
   }
 }
 
