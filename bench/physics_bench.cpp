@@ -4,8 +4,10 @@
 // articulated (sharing the bogies between cars: 29 bodies) and, to compare in the same run,
 // as before, each car on two bogies of its own with couplers between them (44 bodies). And
 // 1,000 spheres resting apart on a static ground, none asleep. Both count the heap allocations
-// per step once running.
+// per step once running. And the four-car trains' step as a multiple of one car's.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 #include "allocation_counter.h"
 #include "engine/core/reflection.h"
@@ -32,40 +34,57 @@ class BenchWheelDrive : public Component {
 BT_REGISTER_COMPONENT(BenchWheelDrive)
 void BenchWheelDrive::reflect(ClassBuilder<BenchWheelDrive>&) {}
 
-void BM_PhysicsStepWithTrains(benchmark::State& state) {
-  const int trains = static_cast<int>(state.range(0));
+track::TrainOptions train_of(int cars, bool articulated) {
   track::TrainOptions options;
-  options.cars = static_cast<int>(state.range(1));
-  if (state.range(2) == 0) {
+  options.cars = cars;
+  if (!articulated) {
     // The train of cars on two bogies each, as it was built before articulation.
     options.coupling = track::Coupling::kCoupler;
     options.bogie_spacing = 10;
   }
+  return options;
+}
+
+// A World with `trains` trains driving round the loop, up to speed.
+struct TrainLoop {
+  TrainLoop(int trains, const track::TrainOptions& options) {
+    physics.ignore_layer_collision(0, track::kWheelLayer, true);
+    track::TrackBuilder builder(world, physics);
+    loop = builder.loop(250).centre_line;  // 1,571 units round: room for 20 trains of four cars
+    const float round = track::length_of(loop);
+    // Fronts a whole spacing along, so that no train's tail reaches back past the line's start.
+    for (int i = 0; i < trains; ++i) {
+      track::Train t = track::build_train(world, loop, round * (i + 1.0f) / trains, options, "Train" + std::to_string(i));
+      for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
+      wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
+      bodies += t.body_count();
+    }
+    for (int i = 0; i < 300; ++i) step();
+  }
+  void step() { world.run_frame(0.02f); }  // one physics step per frame
+  // Wheels out of their grooves: 0 when the run is a fair one.
+  int off_rails() const {
+    int off = 0;
+    for (Rigidbody* w : wheels)
+      if (std::fabs(track::rail_offset(w->transform().position(), loop).vertical) > 0.1f) ++off;
+    return off;
+  }
+
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
-  physics.ignore_layer_collision(0, track::kWheelLayer, true);
-  track::TrackBuilder builder(world, physics);
-  track::Section loop = builder.loop(250);  // 1,571 units round: room for 20 trains of four cars
-  const float round = track::length_of(loop.centre_line);
+  std::vector<Vec3> loop;
   std::vector<Rigidbody*> wheels;
   std::size_t bodies = 0;
-  // Fronts a whole spacing along, so that no train's tail reaches back past the line's start.
-  for (int i = 0; i < trains; ++i) {
-    track::Train t = track::build_train(world, loop.centre_line, round * (i + 1.0f) / trains, options, "Train" + std::to_string(i));
-    for (Rigidbody* w : t.wheels) w->object().add_component<BenchWheelDrive>().car = t.cars.front();
-    wheels.insert(wheels.end(), t.wheels.begin(), t.wheels.end());
-    bodies += t.body_count();
-  }
-  for (int i = 0; i < 300; ++i) world.run_frame(0.02f);  // up to speed
+};
+
+void BM_PhysicsStepWithTrains(benchmark::State& state) {
+  TrainLoop run(static_cast<int>(state.range(0)), train_of(static_cast<int>(state.range(1)), state.range(2) != 0));
   bench::AllocationScope allocations;
-  for (auto _ : state) world.run_frame(0.02f);            // one physics step per frame
+  for (auto _ : state) run.step();
   state.counters["allocs_per_step"] = allocations.per_iteration(state.iterations());
-  state.counters["bodies"] = static_cast<double>(bodies);
-  state.counters["pairs"] = physics.touching_pair_count();
-  int off = 0;  // wheels out of their grooves at the end: 0 when the run is a fair one
-  for (Rigidbody* w : wheels)
-    if (std::fabs(track::rail_offset(w->transform().position(), loop.centre_line).vertical) > 0.1f) ++off;
-  state.counters["off_rails"] = off;
+  state.counters["bodies"] = static_cast<double>(run.bodies);
+  state.counters["pairs"] = run.physics.touching_pair_count();
+  state.counters["off_rails"] = run.off_rails();
 }
 BENCHMARK(BM_PhysicsStepWithTrains)
     ->ArgNames({"trains", "cars", "articulated"})
@@ -76,6 +95,25 @@ BENCHMARK(BM_PhysicsStepWithTrains)
     ->Args({20, 4, 1})
     ->Args({20, 4, 0})
     ->Unit(benchmark::kMicrosecond);
+
+// One four-car train's step against one car's, stepped in turn in the same loop so that a busy
+// machine weighs on both alike: the articulated train and the coupled one of before.
+void BM_FourCarTrainStepAgainstOneCar(benchmark::State& state) {
+  TrainLoop one(1, train_of(1, true)), articulated(1, train_of(4, true)), coupled(1, train_of(4, false));
+  double seconds[3] = {};
+  TrainLoop* runs[3] = {&one, &articulated, &coupled};
+  for (auto _ : state) {
+    for (int i = 0; i < 3; ++i) {
+      const auto begin = std::chrono::steady_clock::now();
+      runs[i]->step();
+      seconds[i] += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    }
+  }
+  state.counters["articulated_times_one_car"] = seconds[1] / seconds[0];
+  state.counters["coupled_times_one_car"] = seconds[2] / seconds[0];
+  state.counters["off_rails"] = one.off_rails() + articulated.off_rails() + coupled.off_rails();
+}
+BENCHMARK(BM_FourCarTrainStepAgainstOneCar)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsStepOf1000RestingSpheres(benchmark::State& state) {
   World world;
