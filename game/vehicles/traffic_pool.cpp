@@ -79,7 +79,7 @@ void TrafficPool::InitialTracks() {
     if (!copy) continue;
     copy->transform().translate({offset, 0, 0}, bt::Space::World);
     copy->set_active(true);
-    world().trace().record("pool", object().name() + " lays " + copy_name(*copy) + " " + bt::format_number(offset) + " along",
+    world().trace().record("pool", object().name() + " lays " + copy_name(*copy) + " at " + bt::format_number(offset) + " along x",
                            {{"pool", object().name()}, {"copy", copy_name(*copy)}, {"offset", offset}});
   }
 }

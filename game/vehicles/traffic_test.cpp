@@ -229,7 +229,7 @@ TEST(TrafficPool, InitialTracksPlacesUpToSixFreeCopiesAlongX) {
   for (auto& o : p.pool->pooledObjects) active += o->active_self();
   EXPECT_EQ(active, 7);
   EXPECT_FALSE(p.pool->pooledObjects[7]->active_self());
-  EXPECT_TRUE(p.world.trace().contains("pool", "Lane lays A 2 of 8 50 along"));
+  EXPECT_TRUE(p.world.trace().contains("pool", "Lane lays A 2 of 8 at 50 along x"));
   EXPECT_EQ(p.world.trace().count("pool", "lays"), 6);
 }
 
