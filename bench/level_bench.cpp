@@ -1,7 +1,7 @@
-// Levels 1 to 3 and 9 simulated from start to their complete panels with the shipped
-// walkthroughs: wall time per simulated second, the share of it spent stepping physics, and the
-// share spent outside Bullet's own simulation step (our frame loop, scene sync and contact
-// bookkeeping).
+// Levels 1 to 3, 9 and 10 (the finale: a train run, then a fight on foot) simulated from start
+// to their complete panels with the shipped walkthroughs: wall time per simulated second, the
+// share of it spent stepping physics, and the share spent outside Bullet's own simulation step
+// (our frame loop, scene sync and contact bookkeeping).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,7 +40,7 @@ void BM_LevelWalkthrough(benchmark::State& state) {
   state.counters["physics_share"] = wall > 0 ? physics / wall : 0;
   state.counters["outside_bullet_share"] = wall > 0 ? (wall - bullet) / wall : 0;
 }
-BENCHMARK(BM_LevelWalkthrough)->ArgName("level")->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LevelWalkthrough)->ArgName("level")->Arg(1)->Arg(2)->Arg(3)->Arg(9)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace bt

@@ -23,7 +23,8 @@ TEST(ShippedControllers, LoadWithTheGamesStateBehaviours) {
 }
 
 TEST(ShippedControllers, ThePlayersSwingsAndThrowCarryTheirTimingScripts) {
-  bt::ControllerLoad load = bt::load_controller_file(BT_CONTENT_DIR "/controllers/Player.json");
+  const char* player_controller = BT_CONTENT_DIR "/controllers/Player.json";  // with the clips it plays
+  bt::ControllerLoad load = bt::load_controller_file(player_controller, bt::clips_beside(player_controller));
   ASSERT_TRUE(load.controller);
   const bt::AnimatorLayer& base = load.controller->layers[0];
   const std::pair<const char*, const bt::BehaviourClass*> expected[] = {

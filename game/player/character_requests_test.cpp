@@ -21,7 +21,8 @@ struct Character {
   Character() {
     bt::AnimatorSystem::install(world);
     auto& o = world.create_object("Player");
-    auto load = bt::load_controller_file(BT_CONTENT_DIR "/controllers/Player.json");
+    const char* player_controller = BT_CONTENT_DIR "/controllers/Player.json";  // with the clips it plays
+    auto load = bt::load_controller_file(player_controller, bt::clips_beside(player_controller));
     EXPECT_TRUE(load.errors.empty());
     animator = &o.add_component<bt::Animator>();
     animator->set_controller(load.controller);

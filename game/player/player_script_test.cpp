@@ -1,5 +1,6 @@
 // The on-foot player's own rules: crates through the action button and the zone, swimming,
-// blocked-area notices, the crouch gate and death ending the level.
+// blocked-area notices, the crouch gate, death ending the level, and the shipped firing pose
+// shooting the gun in hand.
 #include "game/player/player_script.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "game/player/player_special_attack_zone_script.h"
+#include "game/player/weapons/player_weapon_script.h"
 #include "game/testing/level_fixture.h"
 
 namespace game {
@@ -28,7 +30,8 @@ class PlayerFixture : public testing::LevelFixture {
   void build_level() override {
     auto& p = world.create_object("Player");
     p.set_tag("Player");
-    auto load = bt::load_controller_file(BT_CONTENT_DIR "/controllers/Player.json");
+    const char* player_controller = BT_CONTENT_DIR "/controllers/Player.json";  // with the clips it plays
+    auto load = bt::load_controller_file(player_controller, bt::clips_beside(player_controller));
     EXPECT_TRUE(load.errors.empty()) << load.errors.front();
     animator = &p.add_component<bt::Animator>();
     animator->set_controller(load.controller);
@@ -242,6 +245,35 @@ TEST(PlayerScript, DeathStartsLevelFailedTwoSecondsLater) {
   EXPECT_FALSE(f.ui->LevelFailedPanel->active_self());
   f.seconds(0.2);
   EXPECT_TRUE(f.ui->LevelFailedPanel->active_self());
+}
+
+// The firing pose of the shipped controller plays the shot clip, whose event fires the gun in
+// hand once a pass (half a second), until the player stops firing.
+TEST(PlayerScript, TheFiringPoseShootsTheGunInHandOnceAPassUntilStopped) {
+  PlayerFixture f;
+  f.start();
+  auto& gun_obj = f.world.create_object("Pistol", &f.player->object());
+  auto& muzzle = f.world.create_object("Muzzle", &gun_obj);
+  muzzle.transform().set_local_position({0, 1.3f, 0.5f});
+  auto& gun = gun_obj.add_component<PlayerWeaponScript>();
+  gun.isAvailable = true;
+  gun.roundLeft = gun.maxRounds = 10;
+  gun.WeaponShootAnim_ID = 1;
+  gun.fireRaycastOrigin = &muzzle;
+  f.player->RangedWeaponMeshes.emplace_back(&gun);
+  f.player->NextRangedWeapon();
+  ASSERT_EQ(f.player->currentRangedWeapon.get(), &gun);
+
+  f.frame();
+  EXPECT_EQ(gun.roundLeft, 10) << "no shot without the firing pose";
+  f.player->Firing();
+  f.seconds(2);
+  EXPECT_EQ(f.animator->current_state_name(0), "Fire");
+  EXPECT_EQ(gun.roundLeft, 6);
+  f.player->StopFiring();
+  f.seconds(2);
+  EXPECT_NE(f.animator->current_state_name(0), "Fire");
+  EXPECT_EQ(gun.roundLeft, 6);
 }
 
 }  // namespace
