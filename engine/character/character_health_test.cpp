@@ -112,6 +112,7 @@ TEST_F(CharacterHealthTest, DeathShowsTheTextGoesLimpAndHappensOnce) {
   Text& text = *hud->fadeText;
   EXPECT_TRUE(text.object().active_self());
   EXPECT_EQ(text.text(), "You are Dead!");
+  EXPECT_EQ(world.trace().count("fault"), 0) << "a new text stops the fading of the last by name";
 
   seconds(1.5);
   ASSERT_EQ(ragdoll->limbs().size(), 2u);

@@ -19,7 +19,8 @@ void vHUDController::reflect(ClassBuilder<vHUDController>& c) {
       .field("textShowTime", &T::textShowTime)
       .field("textFadeTime", &T::textFadeTime)
       .field("damaged", &T::damaged)
-      .method("GetHealth", &T::GetHealth);
+      .method("GetHealth", &T::GetHealth)
+      .method("FadeText", &T::FadeText);  // stopped by name when a new text replaces it
 }
 
 void vHUDController::ShowDamage(float fill) {

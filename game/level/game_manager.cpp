@@ -251,6 +251,9 @@ void GameManager::RemoveLockPick(int amount) {
 
 void GameManager::EnemyKilled() {
   ++enemiesDefeated;
+  if (allKilledComplete)
+    world().trace().record("objective", std::to_string(enemiesDefeated) + " / " + std::to_string(levelEnemies) +
+                                            " enemies defeated");
   refresh_enemies();
   CheckObjectives();
 }
@@ -275,18 +278,24 @@ void GameManager::buy_weapon(vHealthItem& item, const char* name_part) {
   PlayerScript* ps = player ? player->get_component<PlayerScript>() : nullptr;
   ShopWeapon w = shop_weapon(ps, item.family(), item.buyid);
   if (!w) return;
+  const std::string at = " at " + item.object().name();
   if (item.Item_Type == vHealthItem::ItemType::MeleeWeapon) {
     *w.isAvailable = true;
     RemoveCash(item.item_cost);
+    world().trace().record("shop", "bought " + w.weapon->name() + at + ", cash " + cash_text(cashEarned));
     return;
   }
-  if (*w.isAvailable) {
+  const bool refill = *w.isAvailable;
+  if (refill) {
     RemoveCash(item.item_cost * vHealthItem::kRefillShare);
   } else {
     RemoveCash(item.item_cost);
     *w.isAvailable = true;
   }
   if (w.roundLeft && w.maxRounds) *w.roundLeft = *w.maxRounds;
+  world().trace().record("shop", std::string(refill ? "refilled " : "bought ") + w.weapon->name() + at + ", " +
+                                     std::to_string(w.roundLeft ? *w.roundLeft : 0) + " rounds, cash " +
+                                     cash_text(cashEarned));
 }
 
 void GameManager::UseItem() {

@@ -2,6 +2,7 @@
 // states, and the take-downs.
 #include <gtest/gtest.h>
 
+#include "engine/anim/animator_controller.h"
 #include "engine/core/testing/near.h"
 #include "game/player/player_special_attack_zone_script.h"
 #include "game/player/weapons/ninja_blades.h"
@@ -196,6 +197,37 @@ TEST_F(TakeDownTest, NothingHappensWithoutALivingTargetOrOutsideAFreeState) {
   EXPECT_EQ(world.trace().count("attack", "knock-out"), 0);
   EXPECT_TRUE(character->receiveLeftStickInput);
   EXPECT_TRUE(e.get_component<bt::Rigidbody>());
+}
+
+// The shipped enemies' victim states are where a take-down ends: the enemy falls as its victim
+// animation ends and counts as killed, each sequence after its own animation's length.
+TEST(TakeDowns, WithTheShippedEnemyControllerEachEndsInACountedDeath) {
+  struct Case {
+    void (PlayerScript::*start)();
+    float falls_after;  // seconds
+  };
+  const Case cases[] = {{&PlayerScript::KnockOutAttackStart, 2.9f},
+                        {&PlayerScript::CounterKnockOutAttack1Start, 2.4f},
+                        {&PlayerScript::CounterKnockOutAttack2Start, 1.9f}};
+  const char* file = BT_CONTENT_DIR "/controllers/Enemy.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.falls_after);
+    TakeDownLevel level;
+    bt::ControllerLoad shipped = bt::load_controller_file(file, bt::clips_beside(file));
+    ASSERT_TRUE(shipped.controller);
+    level.start();
+    auto& e = level.victim({0, 0, 2}, 0);
+    e.get_component<bt::Animator>()->set_controller(shipped.controller);
+    level.frame();
+    (level.player->*c.start)();
+    ASSERT_TRUE(level.world.trace().contains("attack", "on Victim"));
+    level.seconds(c.falls_after - 0.1);
+    EXPECT_FALSE(e.isDead);
+    level.seconds(0.2);
+    EXPECT_TRUE(e.isDead);
+    EXPECT_EQ(level.gm->enemiesDefeated, 1);
+    EXPECT_EQ(level.world.trace().count("enemy", "Victim dead"), 1);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // The player's weapons as the shop sees them: whether one weapon of a family is owned, and its
 // ammunition.
 
+namespace bt {
+class SceneObject;
+}
+
 namespace game {
 
 class PlayerScript;
@@ -10,6 +14,7 @@ struct ShopWeapon {
   bool* isAvailable = nullptr;  // null when the player has no weapon at that index
   int* roundLeft = nullptr;     // null for a melee weapon
   int* maxRounds = nullptr;
+  bt::SceneObject* weapon = nullptr;  // the weapon's object, for the timeline
 
   explicit operator bool() const { return isAvailable != nullptr; }
   bool owned() const { return isAvailable && *isAvailable; }

@@ -158,5 +158,49 @@ TEST(TransformationManager, BoardingAFrozenTrainReleasesItAtRest) {
   EXPECT_LT((f.front_position() - at).magnitude(), 0.5f);
 }
 
+// The second time round is the first again: each switch stages the same hand-over, and the
+// robot shows again at its place (at unit scale) however often the player boards and leaves.
+TEST(TransformationManager, TwoRoundTripsShowTheRobotAndTheTrainAgainEachTime) {
+  RigFixture f;
+  f.begin();
+  const bt::Vec3 places[] = {{7, 0, 9}, {-4, 0, 15}};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round + 1);
+    f.gm->TrainFunc();  // robot to train
+    EXPECT_FALSE(f.rig->IsRobot);
+    f.seconds(2.1);
+    EXPECT_TRUE(f.driving_controls());
+    EXPECT_TRUE(f.cab->active_self());
+    EXPECT_FALSE(f.robot->active_self());
+    EXPECT_FALSE(f.zone->object().active_self());
+    EXPECT_EQ(f.player->parent(), f.cab);
+    EXPECT_TRUE(f.player_body->is_kinematic);
+    EXPECT_FALSE(f.player->get_component<bt::Collider>()->enabled());
+    EXPECT_EQ(f.minimap->MiniMapTarget.get(), f.cab);
+
+    f.robot->transform().set_local_scale({0.2f, 0.2f, 0.2f});  // as the transformation leaves it
+    f.place->transform().set_position(places[round]);
+    f.gm->TrainFunc();  // train to robot
+    EXPECT_TRUE(f.rig->IsRobot);
+    EXPECT_FALSE(f.cab->active_self());
+    EXPECT_EQ(f.player->parent(), nullptr);
+    EXPECT_FALSE(f.player_body->is_kinematic);
+    EXPECT_TRUE(f.player->get_component<bt::Collider>()->enabled());
+    EXPECT_TRUE(f.no_controls());
+    f.seconds(2.1);
+    EXPECT_TRUE(f.on_foot_controls());
+    EXPECT_TRUE(f.third->enabled());
+    EXPECT_FALSE(f.follow->enabled());
+    EXPECT_TRUE(f.robot->active_self());
+    EXPECT_TRUE(f.zone->object().active_self());
+    EXPECT_EQ(f.minimap->MiniMapTarget.get(), f.player);
+    bt::Vec3 at = f.robot->transform().position();
+    EXPECT_NEAR(at.x, places[round].x, 1e-4f);
+    EXPECT_NEAR(at.z, places[round].z, 1e-4f);
+    bt::Vec3 scale = f.robot->transform().local_scale();
+    EXPECT_FLOAT_EQ(scale.x * scale.y * scale.z, 1);
+  }
+}
+
 }  // namespace
 }  // namespace game
