@@ -66,6 +66,8 @@ std::unique_ptr<Runtime> Runtime::create(const RuntimeOptions& options, std::vec
   install_content(*rt->world_, content, [sink](const std::vector<std::string>& e) {
     sink->insert(sink->end(), e.begin(), e.end());
   });
+  if (auto* physics = rt->world_->system<PhysicsWorld>())
+    for (auto [a, b] : content->build_settings().ignored_layer_collisions) physics->ignore_layer_collision(a, b);
   return rt;
 }
 

@@ -35,10 +35,42 @@ bool plain_content_path(std::string_view path) {
 }
 }  // namespace
 
+namespace {
+// [["Traffic", "Traffic"], ...]: each a pair of names from "layers".
+void read_layer_pairs(const nlohmann::json& value, BuildSettings& s, LoadContext& ctx) {
+  auto scope = ctx.at("ignored_layer_collisions");
+  if (!value.is_array()) {
+    ctx.error("expected [[\"layer\", \"layer\"], ...], got " + json_type_name(value));
+    return;
+  }
+  auto number_of = [&](const std::string& name) {
+    for (const auto& [number, n] : s.layers)
+      if (n == name) return number;
+    return name == "Default" ? 0 : -1;
+  };
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    auto s2 = ctx.at(i);
+    const nlohmann::json& pair = value[i];
+    if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+      ctx.error("expected a pair of layer names, got " + json_type_name(pair));
+      continue;
+    }
+    int a = number_of(pair[0].get<std::string>()), b = number_of(pair[1].get<std::string>());
+    for (int side = 0; side < 2; ++side)
+      if ((side == 0 ? a : b) < 0) {
+        auto s3 = ctx.at(static_cast<std::size_t>(side));
+        ctx.error("layer '" + pair[side].get<std::string>() + "' is not named in \"layers\"");
+      }
+    if (a >= 0 && b >= 0) s.ignored_layer_collisions.emplace_back(a, b);
+  }
+}
+}  // namespace
+
 std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, const std::string& file,
                                                   std::vector<std::string>& errors) {
   LoadContext ctx(file);
   BuildSettings s;
+  const nlohmann::json* ignored_pairs = nullptr;  // read once every layer has its name
   if (!doc.is_object()) {
     ctx.error("expected an object with \"scenes\", \"tags\" and \"layers\"");
   } else {
@@ -72,6 +104,8 @@ std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, con
           else if (!name.is_string()) ctx.error("expected a layer name, got " + json_type_name(name));
           else s.layers[layer] = name.get<std::string>();
         }
+      } else if (key == "ignored_layer_collisions") {
+        ignored_pairs = &value;
       } else if (key == "settings") {
         if (!value.is_object()) {
           ctx.error("expected {\"name\": \"text\"}, got " + json_type_name(value));
@@ -86,6 +120,7 @@ std::optional<BuildSettings> parse_build_settings(const nlohmann::json& doc, con
         ctx.error("unknown key '" + key + "'");
       }
     }
+    if (ignored_pairs) read_layer_pairs(*ignored_pairs, s, ctx);
     if (!doc.contains("scenes")) ctx.error("missing \"scenes\"");
   }
   errors.insert(errors.end(), ctx.errors().begin(), ctx.errors().end());

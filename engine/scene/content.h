@@ -4,6 +4,7 @@
 //
 //   content/build_settings.json   {"scenes": ["scenes/menu.json", ...], "tags": [...],
 //                                  "layers": {"26": "Track", ...},
+//                                  "ignored_layer_collisions": [["Traffic", "Traffic"], ...],
 //                                  "settings": {"store_page": "https://...", ...}}
 //   content/templates/<name>.json {"template": "<name>", "objects": [ one root object ]}
 
@@ -25,6 +26,8 @@ struct BuildSettings {
   std::vector<std::string> scenes;  // relative to the content root, by build index
   std::vector<std::string> tags;
   std::map<int, std::string> layers;
+  // Pairs of layers whose colliders neither touch nor overlap, by layer number.
+  std::vector<std::pair<int, int>> ignored_layer_collisions;
   std::map<std::string, std::string> settings;  // named strings the game reads (web pages, ...)
 };
 

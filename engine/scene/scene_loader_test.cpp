@@ -386,5 +386,24 @@ TEST(BuildSettingsValues, NamedTextsAreReadAndAnythingElseIsAFault) {
   EXPECT_NE(errors[0].find("/settings/store_page: expected a text"), std::string::npos) << errors[0];
 }
 
+TEST(BuildSettingsValues, IgnoredLayerCollisionsNameLayersOfTheList) {
+  std::vector<std::string> errors;
+  auto ok = parse_build_settings(nlohmann::json::parse(R"({"scenes": [], "layers": {"14": "Traffic"},
+      "ignored_layer_collisions": [["Traffic", "Traffic"], ["Default", "Traffic"]]})"),
+                                 "b.json", errors);
+  ASSERT_TRUE(ok) << errors.front();
+  EXPECT_EQ(ok->ignored_layer_collisions, (std::vector<std::pair<int, int>>{{14, 14}, {0, 14}}));
+  auto bad = parse_build_settings(nlohmann::json::parse(R"({"scenes": [], "layers": {"14": "Traffic"},
+      "ignored_layer_collisions": [["Traffic", "Cars"], ["Traffic"], 3]})"),
+                                  "b.json", errors);
+  EXPECT_FALSE(bad);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find("/ignored_layer_collisions/0/1: layer 'Cars' is not named"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("/ignored_layer_collisions/1: expected a pair of layer names"), std::string::npos)
+      << errors[1];
+  EXPECT_NE(errors[2].find("/ignored_layer_collisions/2: expected a pair"), std::string::npos) << errors[2];
+}
+
 }  // namespace
 }  // namespace bt

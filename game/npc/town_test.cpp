@@ -11,6 +11,7 @@
 #include "engine/input/input_system.h"
 #include "engine/nav/ai_character_control.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "engine/physics/physics_world.h"
 #include "engine/runtime/runtime.h"
 #include "game/level/game_manager.h"
 #include "game/npc/enemy_ai_alternate.h"
@@ -63,6 +64,22 @@ TEST_F(Town, PedestriansWanderTheGraphAlongItsLinksWithoutTurningBack) {
       }
     }
   }
+}
+
+TEST_F(Town, PedestriansAndTrafficCarsPassThroughTheirOwnKindButNotThroughEachOther) {
+  bt::World& world = runtime->world();
+  auto* physics = world.system<bt::PhysicsWorld>();
+  ASSERT_TRUE(physics);
+  const int people = world.find("Pedestrians/Pedestrian1")->layer();
+  const int cars = world.find("Traffic/TrafficCar1")->layer();
+  EXPECT_EQ(world.find("Traffic/TrafficCar1/Sensor")->layer(), cars) << "the car's sensor is on the car's layer";
+  EXPECT_NE(people, 0);
+  EXPECT_NE(cars, 0);
+  EXPECT_TRUE(physics->get_ignore_layer_collision(people, people));
+  EXPECT_TRUE(physics->get_ignore_layer_collision(cars, cars));
+  EXPECT_FALSE(physics->get_ignore_layer_collision(people, cars)) << "a sensor still sees the people in front";
+  EXPECT_FALSE(physics->get_ignore_layer_collision(people, 0));
+  EXPECT_FALSE(physics->get_ignore_layer_collision(cars, 0)) << "the player's car still hits the traffic";
 }
 
 TEST_F(Town, AShotPedestrianTurnsOnThePlayerAndAKilledOneFallsWithoutCountingAsAnEnemy) {
