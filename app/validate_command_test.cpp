@@ -87,5 +87,28 @@ TEST_F(ValidateCommandTest, WhatIsNotARegularFileIsNotRead) {
   }
 }
 
+// Hostile street content: a pedestrian graph with a node linked to itself, to no other node
+// or to a name that is not there, a pool with no templates or with more copies than memory
+// would hold, a car with no wheels. Each fault is one line.
+TEST_F(ValidateCommandTest, HostileStreetContentGetsOneLinePerFault) {
+  std::string scene = write("scenes/town.json", R"({"scene": "Town", "objects": [
+    {"name": "A", "components": [{"type": "Nodes", "fields": {"connect_Nodes": ["A"]}}]},
+    {"name": "B", "components": [{"type": "Nodes", "fields": {"connect_Nodes": []}}]},
+    {"name": "C", "components": [{"type": "Nodes", "fields": {"connect_Nodes": ["A", "Nowhere"]}}]},
+    {"name": "Pool", "components": [{"type": "TrafficPool", "fields": {"amountToPool": 5}}]},
+    {"name": "Peds", "components": [{"type": "PedestrianManager", "fields": {"noOfPeds": 100000}}]},
+    {"name": "Car", "components": [{"type": "Rigidbody"}, {"type": "Vehicle"}]}
+  ]})");
+  std::string printed;
+  EXPECT_EQ(validate(scene, printed), 1);
+  const std::string at = scene + ": /objects/";
+  EXPECT_EQ(printed, at + "0/components/0/fields/connect_Nodes/0: node 'A' links to itself\n" +
+                         at + "1/components/0/fields/connect_Nodes: node 'B' links to no other node\n" +
+                         at + "2/components/0/fields/connect_Nodes/1: reference 'Nowhere' points nowhere\n" +
+                         at + "3/components/0/fields/objectsToPool: a pool of 5 copies needs at least one template\n" +
+                         at + "4/components/0/fields/noOfPeds: a pool of 100000 copies is more than the 1000 a pool may hold\n" +
+                         at + "5/components/1: a vehicle needs wheels: no VehicleWheel on the objects below it\n");
+}
+
 }  // namespace
 }  // namespace bt::app

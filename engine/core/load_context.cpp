@@ -24,6 +24,7 @@ std::string LoadContext::escape(std::string_view key) {
 void LoadContext::error(const std::string& what) { error_at(pointer(), what); }
 
 void LoadContext::error_at(const std::string& ptr, const std::string& what) {
+  faulty_places_.insert(ptr);
   // Keys and values in a message come from the file and may be of any size.
   errors_.push_back(file_ + ": " + quoted_excerpt(ptr, 200) + ": " + quoted_excerpt(what, 400));
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace bt {
@@ -39,6 +40,9 @@ class LoadContext {
   void error_at(const std::string& pointer, const std::string& what);
   const std::vector<std::string>& errors() const { return errors_; }
   bool ok() const { return errors_.empty(); }
+  // Whether a fault is already recorded at the current place (a reference that points nowhere,
+  // say), so that a later check does not report the same fault again.
+  bool has_error_here() const { return faulty_places_.contains(pointer()); }
 
   // Runs `fn` once the tree exists, with the pointer of the place that asked for it.
   void defer(std::function<void(LoadContext&)> fn);
@@ -60,6 +64,7 @@ class LoadContext {
   std::string file_;
   std::vector<std::string> parts_;
   std::vector<std::string> errors_;
+  std::unordered_set<std::string> faulty_places_;
   std::vector<std::function<void(LoadContext&)>> deferred_;
 };
 

@@ -48,7 +48,7 @@ std::size_t capacity_of(std::uint32_t size_class) { return kSmallest << size_cla
 
 void* allocate(std::size_t size) {
   Pool& p = pool();
-  std::uint32_t c = class_of(size);
+  std::uint32_t c = kRecyclesBulletBlocks ? class_of(size) : kUnpooled;
   if (c != kUnpooled) {
     std::lock_guard lock(p.mutex);
     if (FreeBlock* b = p.free[c]) {

@@ -16,7 +16,10 @@
 namespace bt::physics_detail {
 namespace {
 
+constexpr const char* kNotRecycled = "AddressSanitizer build: Bullet's blocks are not recycled";
+
 TEST(BulletBlocks, AFreedBlockServesTheNextRequestOfItsSizeAndLargeOnesWork) {
+  if (!kRecyclesBulletBlocks) GTEST_SKIP() << kNotRecycled;
   World world;
   PhysicsWorld::install(world);  // routes Bullet's blocks
   void* a = btAlignedAlloc(100, 16);
@@ -31,6 +34,7 @@ TEST(BulletBlocks, AFreedBlockServesTheNextRequestOfItsSizeAndLargeOnesWork) {
 }
 
 TEST(BulletBlocks, PairsThatComeAndGoTakeNothingNewOnceRunning) {
+  if (!kRecyclesBulletBlocks) GTEST_SKIP() << kNotRecycled;
   World world;
   PhysicsWorld::install(world);
   // Pieces whose box sits off their origin, so that each is a compound and every pair with it

@@ -19,8 +19,10 @@ void Nodes::check_links(bt::LoadContext& ctx) const {
   for (std::size_t i = 0; i < connect_Nodes.size(); ++i) {
     auto entry = ctx.at(i);
     const bt::SceneObject* to = connect_Nodes[i].get();
-    if (!to) ctx.error("node '" + object().path() + "' links to nothing");
-    else if (to == &object()) ctx.error("node '" + object().path() + "' links to itself");
+    if (!to) {
+      // A name that points nowhere is reported already, where it was resolved.
+      if (!ctx.has_error_here()) ctx.error("node '" + object().path() + "' links to nothing");
+    } else if (to == &object()) ctx.error("node '" + object().path() + "' links to itself");
     else if (!to->get_component<Nodes>()) ctx.error("node '" + object().path() + "' links to '" + to->path() + "', which is not a node");
   }
 }

@@ -13,6 +13,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/physics/box_collider.h"
 #include "engine/scene/scene_loader.h"
+#include "game/common/pool_size.h"
 #include "game/npc/enemy_ai_alternate.h"
 #include "game/npc/nodes.h"
 #include "game/npc/pedestrian_manager.h"
@@ -260,6 +261,40 @@ TEST(Nodes, LoadingRefusesALinkToItselfOrToNothingWithOneLinePerFault) {
                              "town.json: /objects/1/components/0/fields/connect_Nodes/3: node 'B' links to 'Lamp', which is not a node",
                              "town.json: /objects/2/components/0/fields/connect_Nodes: node 'C' links to no other node",
                          }));
+}
+
+TEST(Nodes, ALinkToANameThatPointsNowhereIsOneFault) {
+  nlohmann::json doc = nlohmann::json::parse(R"({"scene": "Town", "objects": [
+    {"name": "A", "tag": "PedestrianNode", "components": [{"type": "Nodes", "fields": {"connect_Nodes": ["Nowhere", null]}}]}
+  ]})");
+  bt::World world;
+  world.tags_and_layers().add_tag("PedestrianNode");
+  bt::LoadedTree tree = bt::load_tree(world, nullptr, doc, "town.json", nullptr, true);
+  EXPECT_EQ(tree.errors, (std::vector<std::string>{
+                             "town.json: /objects/0/components/0/fields/connect_Nodes/0: reference 'Nowhere' points nowhere",
+                             "town.json: /objects/0/components/0/fields/connect_Nodes/1: node 'A' links to nothing",
+                         }));
+}
+
+TEST(PedestrianManager, ContentAskingForMorePedestriansThanAPoolHoldsIsRefused) {
+  struct Case {
+    int peds;
+    bool refused;
+  } cases[] = {{0, false}, {kMaxPooledCopies, false}, {kMaxPooledCopies + 1, true}, {2147483647, true}};
+  for (const Case& c : cases) {
+    nlohmann::json doc = {
+        {"scene", "Town"},
+        {"objects", {{{"name", "Peds"}, {"components", {{{"type", "PedestrianManager"}, {"fields", {{"noOfPeds", c.peds}}}}}}}}}};
+    bt::World world;
+    bt::LoadedTree tree = bt::load_tree(world, nullptr, doc, "town.json", nullptr, true);
+    if (!c.refused) {
+      EXPECT_TRUE(tree.errors.empty()) << c.peds;
+      continue;
+    }
+    ASSERT_EQ(tree.errors.size(), 1u) << c.peds;
+    EXPECT_EQ(tree.errors[0], "town.json: /objects/0/components/0/fields/noOfPeds: a pool of " + std::to_string(c.peds) +
+                                  " copies is more than the 1000 a pool may hold");
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "game/npc/pedestrian_manager.h"
 
+#include "engine/core/load_context.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/nav/nav_mesh_agent.h"
+#include "game/common/pool_size.h"
 #include "game/npc/enemy_ai_alternate.h"
 #include "game/npc/pedestrian_behaviour.h"
 
@@ -15,7 +17,14 @@ void PedestrianManager::reflect(bt::ClassBuilder<PedestrianManager>& c) {
       .field("pooledObjects", &PedestrianManager::pooledObjects)
       .method("GetPooledObject", &PedestrianManager::GetPooledObject)
       .method("Shoot", &PedestrianManager::Shoot)
-      .method("AddExtraPed", &PedestrianManager::AddExtraPed);
+      .method("AddExtraPed", &PedestrianManager::AddExtraPed)
+      .check(&PedestrianManager::check_content);
+}
+
+void PedestrianManager::check_content(bt::LoadContext& ctx) const {
+  auto fields = ctx.at("fields");
+  auto at = ctx.at("noOfPeds");
+  check_pool_size(ctx, noOfPeds);
 }
 
 bool pedestrian_is_dead(const bt::SceneObject& character) {

@@ -8,6 +8,10 @@
 #include "engine/core/class_info.h"
 #include "engine/core/component.h"
 
+namespace bt {
+class LoadContext;
+}
+
 namespace game {
 
 class PedestrianManager : public bt::Component {
@@ -27,6 +31,9 @@ class PedestrianManager : public bt::Component {
   void AddExtraPed() {}
 
   void start() override;
+
+  // Content: more pedestrians asked for than a pool may hold.
+  void check_content(bt::LoadContext& ctx) const;
 };
 
 // Whether the character's enemy brain has died (a character without one is never dead).

@@ -6,6 +6,7 @@
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/render/render_settings.h"
+#include "game/common/pool_size.h"
 
 namespace game {
 
@@ -40,8 +41,12 @@ void TrafficPool::start() {
 }
 
 void TrafficPool::check_content(bt::LoadContext& ctx) const {
-  if (amountToPool <= 0 || !objectsToPool.empty()) return;
   auto fields = ctx.at("fields");
+  {
+    auto at = ctx.at("amountToPool");
+    check_pool_size(ctx, amountToPool);
+  }
+  if (amountToPool <= 0 || !objectsToPool.empty()) return;
   auto at = ctx.at("objectsToPool");
   ctx.error("a pool of " + std::to_string(amountToPool) + " copies needs at least one template");
 }

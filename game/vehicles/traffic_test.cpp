@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene_loader.h"
+#include "game/common/pool_size.h"
 #include "engine/tween/tween_system.h"
 #include "game/train/ho_move.h"
 #include "game/train/path_manager.h"
@@ -257,6 +258,21 @@ TEST(TrafficPool, ContentAskingForCopiesWithoutTemplatesIsRefused) {
   bt::LoadedTree tree = bt::load_tree(world, nullptr, scene, "pools.json", nullptr, true);
   ASSERT_EQ(tree.errors.size(), 1u);
   EXPECT_EQ(tree.errors[0], "pools.json: /objects/0/components/0/fields/objectsToPool: a pool of 4 copies needs at least one template");
+}
+
+TEST(TrafficPool, ContentAskingForMoreCopiesThanAPoolHoldsIsRefused) {
+  for (int copies : {kMaxPooledCopies + 1, 2147483647}) {
+    bt::World world;
+    const nlohmann::json scene = {
+        {"scene", "Pools"},
+        {"objects",
+         {{{"name", "Huge"},
+           {"components", {{{"type", "TrafficPool"}, {"fields", {{"amountToPool", copies}, {"objectsToPool", {"Segment"}}}}}}}}}}};
+    bt::LoadedTree tree = bt::load_tree(world, nullptr, scene, "pools.json", nullptr, true);
+    ASSERT_EQ(tree.errors.size(), 1u) << copies;
+    EXPECT_EQ(tree.errors[0], "pools.json: /objects/0/components/0/fields/amountToPool: a pool of " + std::to_string(copies) +
+                                  " copies is more than the 1000 a pool may hold");
+  }
 }
 
 }  // namespace
