@@ -4,10 +4,12 @@
 // articulated (sharing the bogies between cars: 29 bodies) and, to compare in the same run,
 // as before, each car on two bogies of its own with couplers between them (44 bodies). And
 // 1,000 spheres resting apart on a static ground, none asleep. Both count the heap allocations
-// per step once running. And the four-car trains' step as a multiple of one car's.
+// per step once running. And the four-car trains' step as a multiple of one car's. And taking
+// many colliders out of the world at once (as a scene unload does): linear in their number.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 #include "allocation_counter.h"
 #include "engine/core/reflection.h"
@@ -135,6 +137,30 @@ void BM_PhysicsStepOf1000RestingSpheres(benchmark::State& state) {
   state.counters["pairs"] = physics.touching_pair_count();
 }
 BENCHMARK(BM_PhysicsStepOf1000RestingSpheres)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveManyColliders(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto world = std::make_unique<World>();
+    PhysicsWorld::install(*world);
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < n; ++i) {
+      SceneObject& o = world->create_object("Box");
+      o.transform().set_position({2.0f * static_cast<float>(i % 100), 0, 2.0f * static_cast<float>(i / 100)});
+      boxes.push_back(&o.add_component<BoxCollider>());
+    }
+    world->run_frame(0.02f);  // all in Bullet
+    state.ResumeTiming();
+    for (BoxCollider* b : boxes) b->set_enabled(false);
+    world->run_frame(0.02f);
+    state.PauseTiming();
+    world.reset();
+    state.ResumeTiming();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RemoveManyColliders)->RangeMultiplier(4)->Range(1000, 64000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace bt

@@ -149,7 +149,7 @@ TEST(SceneView, SolidCollidersAreDrawnTriggersAndRendererOwnersAreNot) {
   dark.add_component<BoxCollider>();
   SceneObject& track = w.create_object("Rail");
   track.set_layer(26);
-  track.add_component<MeshCollider>().mesh.name = "test/slab";
+  track.add_component<MeshCollider>().set_mesh({"test/slab"});
 
   SceneView view = collect_scene(w, 16.0f / 9);
   ASSERT_TRUE(view.camera);

@@ -97,6 +97,7 @@ struct ClassInfo : RecordInfo {
   const ClassInfo* base_class = nullptr;
   const std::type_info* type = nullptr;  // the registered C++ class
   unsigned frame_hooks = kAllFrameHooks;  // FrameHook bits the class (or a base) overrides
+  bool hears_contacts = true;  // overrides a trigger or collision hook (or a base does)
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;

@@ -503,6 +503,23 @@ unsigned frame_hooks_of() {
   BT_DETAIL_OVERRIDES(on_gui, kGuiHook)
   return hooks;
 }
+
+// The same for the contact hooks, each with its own signature.
+#define BT_DETAIL_OVERRIDES_WITH(hook, signature)                                   \
+  if constexpr (!requires { &T::hook; }) hears = true;                              \
+  else if (!std::is_same_v<decltype(&T::hook), signature>) hears = true;
+
+template <class T>
+bool hears_contacts_of() {
+  bool hears = false;
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_enter, void (Component::*)(Collider&))
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_stay, void (Component::*)(Collider&))
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_exit, void (Component::*)(Collider&))
+  BT_DETAIL_OVERRIDES_WITH(on_collision_enter, void (Component::*)(const Collision&))
+  BT_DETAIL_OVERRIDES_WITH(on_collision_exit, void (Component::*)(const Collision&))
+  return hears;
+}
+#undef BT_DETAIL_OVERRIDES_WITH
 #undef BT_DETAIL_OVERRIDES
 
 template <class T>
@@ -512,6 +529,7 @@ const ClassInfo& register_class(const char* name, ClassRegistry& registry = Clas
   info->cpp_name = cpp_type_name(typeid(T));
   info->type = &typeid(T);
   info->frame_hooks = frame_hooks_of<T>();
+  info->hears_contacts = hears_contacts_of<T>();
   if constexpr (!std::is_same_v<typename T::bt_base_type, Component>) {
     info->base_class = &T::bt_base_type::static_class();
     info->base = info->base_class;

@@ -75,7 +75,9 @@ void World::component_added(Component& c) {
   components_.push_back(&c);
   // A class derived without its own registration may override anything: it joins every list.
   const ClassInfo& info = c.class_info();
-  c.frame_hooks_ = info.type && *info.type == typeid(c) ? info.frame_hooks : kAllFrameHooks;
+  const bool own_class = info.type && *info.type == typeid(c);
+  c.frame_hooks_ = own_class ? info.frame_hooks : kAllFrameHooks;
+  c.hears_contacts_ = !own_class || info.hears_contacts;
   c.order_ = next_component_order_++;
   for (int h = 0; h < kFrameHookCount; ++h)
     if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back({&c, c.order_, false});

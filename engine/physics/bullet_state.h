@@ -45,6 +45,7 @@ inline const ObjectInfo* info_of(const btCollisionObject* o) {
 struct ColliderState {
   PhysicsWorld* world = nullptr;
   std::uint32_t serial = 0;
+  std::uint32_t slot = 0;  // in the physics world's list of colliders
   // As built.
   bool built = false;
   bool hull = false;  // triangle surfaces built as hulls, for a dynamic body
@@ -69,11 +70,15 @@ struct ColliderState {
   // object up to the body (or the root), and of those up to the root, which decide its scale.
   std::uint64_t seen = 0;
   std::uint64_t scale_seen = 0;
+  // Whether a component hears its contacts, as worked out in that step.
+  std::int64_t heard_at_step = -1;
+  bool heard = false;
 };
 
 struct BodyState {
   PhysicsWorld* world = nullptr;
   std::uint32_t serial = 0;
+  std::uint32_t slot = 0;  // in the physics world's list of bodies
   // The union of its members' shapes; null when its one shape, at the body's origin, is the
   // body's shape itself.
   std::unique_ptr<btCompoundShape> compound;
@@ -98,6 +103,7 @@ struct BodyState {
 
 struct JointState {
   PhysicsWorld* world = nullptr;
+  std::uint32_t slot = 0;  // in the physics world's list of joints
   std::unique_ptr<btTypedConstraint> constraint;
   Rigidbody* a = nullptr;
   Rigidbody* b = nullptr;

@@ -129,12 +129,31 @@ std::uint64_t CapsuleCollider::shape_signature() const {
 
 BT_REGISTER_COMPONENT(MeshCollider)
 void MeshCollider::reflect(ClassBuilder<MeshCollider>& c) {
-  c.field("mesh", &MeshCollider::mesh).field("convex", &MeshCollider::convex);
+  c.property("mesh", &MeshCollider::mesh, &MeshCollider::set_mesh)
+      .property("convex", &MeshCollider::convex, &MeshCollider::set_convex);
+}
+
+MeshCollider::MeshCollider() { sign(); }
+
+void MeshCollider::set_mesh(const MeshAsset& mesh) {
+  mesh_ = mesh;
+  sign();
+}
+
+void MeshCollider::set_convex(bool convex) {
+  convex_ = convex;
+  sign();
+}
+
+void MeshCollider::sign() {
+  std::uint64_t h = mix(4, static_cast<std::uint64_t>(convex_));
+  for (char ch : mesh_.name) h = mix(h, static_cast<std::uint64_t>(static_cast<unsigned char>(ch)));
+  signature_ = h;
 }
 
 std::vector<ShapePart> MeshCollider::shape_parts(Vec3 s, MeshLibrary* meshes, std::string* error) const {
-  if (mesh.empty() || !meshes) return {};
-  std::shared_ptr<const MeshData> data = meshes->find(mesh.name, error);
+  if (mesh_.empty() || !meshes) return {};
+  std::shared_ptr<const MeshData> data = meshes->find(mesh_.name, error);
   if (!data) return {};
   std::vector<ShapePart> parts;
   if (!data->boxes.empty()) {
@@ -154,22 +173,11 @@ std::vector<ShapePart> MeshCollider::shape_parts(Vec3 s, MeshLibrary* meshes, st
   }
   if (data->triangles.empty()) return {};
   ShapePart p;
-  p.kind = convex ? ShapePart::Kind::ConvexHull : ShapePart::Kind::Triangles;
+  p.kind = convex_ ? ShapePart::Kind::ConvexHull : ShapePart::Kind::Triangles;
   p.mesh = data;
   p.mesh_scale = s;
   parts.push_back(p);
   return parts;
-}
-
-std::uint64_t MeshCollider::shape_signature() const {
-  if (signed_ && convex == signed_convex_ && mesh.name == signed_name_) return signature_;
-  std::uint64_t h = mix(4, static_cast<std::uint64_t>(convex));
-  for (char ch : mesh.name) h = mix(h, static_cast<std::uint64_t>(static_cast<unsigned char>(ch)));
-  signed_name_ = mesh.name;
-  signed_convex_ = convex;
-  signature_ = h;
-  signed_ = true;
-  return h;
 }
 
 }  // namespace bt

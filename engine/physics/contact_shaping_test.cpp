@@ -34,7 +34,7 @@ float worst_hop(Surface surface, bool seamless) {
     } else {
       piece.transform().set_position({0, 0, 2.0f * i});
       auto& mesh = piece.add_component<MeshCollider>();
-      mesh.mesh.name = "plate";
+      mesh.set_mesh({"plate"});
       c = &mesh;
     }
     c->seamless = seamless;

@@ -14,18 +14,23 @@ namespace bt {
 class MeshCollider : public Collider {
   BT_COMPONENT(MeshCollider, Collider)
  public:
-  MeshAsset mesh;
-  bool convex = false;
+  MeshCollider();
+
+  const MeshAsset& mesh() const { return mesh_; }
+  void set_mesh(const MeshAsset& mesh);
+  bool convex() const { return convex_; }
+  void set_convex(bool convex);
 
   std::vector<ShapePart> shape_parts(Vec3 scale, MeshLibrary* meshes, std::string* error) const override;
-  std::uint64_t shape_signature() const override;
+  std::uint64_t shape_signature() const override { return signature_; }
 
  private:
-  // The signature, worked out again only when the fields differ from those it was taken of.
-  mutable std::string signed_name_;
-  mutable bool signed_convex_ = false;
-  mutable std::uint64_t signature_ = 0;
-  mutable bool signed_ = false;
+  // Worked out by the setters, so that the physics step's check of the shape costs nothing.
+  void sign();
+
+  MeshAsset mesh_;
+  bool convex_ = false;
+  std::uint64_t signature_ = 0;
 };
 
 }  // namespace bt

@@ -108,11 +108,11 @@ TEST_F(MeshColliderTest, TrianglesAndBoxesCarryABallAndDisablingDropsIt) {
   physics.meshes().add("slabs", slabs);
 
   SceneObject& floor = world.create_object("Floor");
-  floor.add_component<MeshCollider>().mesh.name = "floor";
+  floor.add_component<MeshCollider>().set_mesh({"floor"});
   SceneObject& deck = world.create_object("Deck");
   deck.transform().set_position({20, 0, 0});
   MeshCollider& deck_mesh = deck.add_component<MeshCollider>();
-  deck_mesh.mesh.name = "slabs";
+  deck_mesh.set_mesh({"slabs"});
 
   Rigidbody& on_floor = ball({0, 2, 0});
   Rigidbody& on_deck = ball({20, 2, 0});
@@ -129,7 +129,7 @@ TEST_F(MeshColliderTest, TrianglesAndBoxesCarryABallAndDisablingDropsIt) {
 
 TEST_F(MeshColliderTest, AMissingMeshIsReportedOnceAndCollidesWithNothing) {
   SceneObject& o = world.create_object("Ghost floor");
-  o.add_component<MeshCollider>().mesh.name = "no_such_mesh_here";
+  o.add_component<MeshCollider>().set_mesh({"no_such_mesh_here"});
   Rigidbody& rb = ball({0, 1, 0});
   steps(30);
   EXPECT_LT(rb.transform().position().y, 0);
@@ -144,11 +144,11 @@ TEST_F(MeshColliderTest, ATriangleMeshOnAMovingBodyCollidesAsItsHull) {
   tetra.triangles = {0, 1, 2, 0, 1, 3, 0, 2, 3, 1, 2, 3};
   physics.meshes().add("tetra", tetra);
   SceneObject& ground = world.create_object("Ground");
-  ground.add_component<MeshCollider>().mesh.name = "floor_big";
+  ground.add_component<MeshCollider>().set_mesh({"floor_big"});
   physics.meshes().add("floor_big", square(50));
   SceneObject& rock = world.create_object("Rock");
   rock.transform().set_position({0, 3, 0});
-  rock.add_component<MeshCollider>().mesh.name = "tetra";
+  rock.add_component<MeshCollider>().set_mesh({"tetra"});
   rock.add_component<Rigidbody>();
   steps(100);
   EXPECT_GT(rock.transform().position().y, -0.2f);

@@ -17,6 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/roster.h"
 
 namespace bt {
 
@@ -150,9 +151,12 @@ struct PhysicsWorld::Impl {
   // Components that outlive the system (a World's teardown frees systems last, but a test
   // may drop a system first) are cut loose before Bullet goes.
   void shutdown() {
-    for (Joint* j : std::vector<Joint*>(joints)) self.remove(*j);
-    for (Collider* c : std::vector<Collider*>(colliders)) self.remove(*c);
-    for (Rigidbody* b : std::vector<Rigidbody*>(bodies)) self.remove(*b);
+    for (Joint* j : std::vector<Joint*>(joints.items()))
+      if (j) self.remove(*j);
+    for (Collider* c : std::vector<Collider*>(colliders.items()))
+      if (c) self.remove(*c);
+    for (Rigidbody* b : std::vector<Rigidbody*>(bodies.items()))
+      if (b) self.remove(*b);
   }
 
   World& world;
@@ -176,9 +180,9 @@ struct PhysicsWorld::Impl {
   std::map<const MeshData*, MeshSurface> surfaces;
   std::vector<std::string> errors;
 
-  std::vector<Collider*> colliders;
-  std::vector<Rigidbody*> bodies;  // parents before children once sorted
-  std::vector<Joint*> joints;
+  Roster<Collider> colliders{[](Collider& c) -> std::uint32_t& { return c.state_->slot; }};
+  Roster<Rigidbody> bodies{[](Rigidbody& b) -> std::uint32_t& { return b.state_->slot; }};  // parents first once sorted
+  Roster<Joint> joints{[](Joint& j) -> std::uint32_t& { return j.state_->slot; }};
   std::unordered_map<std::uint32_t, Collider*> live;  // serial -> registered collider
   std::uint32_t next_serial = 1;
   bool structure_dirty = true;
@@ -606,7 +610,7 @@ struct PhysicsWorld::Impl {
 
   void check_layers() {
     bool any = false;
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
       if (b.in_world && b.info.layer != rb->object().layer()) {
         b.info.layer = rb->object().layer();
@@ -614,7 +618,7 @@ struct PhysicsWorld::Impl {
         any = true;
       }
     }
-    for (Collider* c : colliders) {
+    for (Collider* c : colliders.items()) {
       ColliderState& s = *c->state_;
       if (!s.in_world) continue;
       int layer = (s.member && s.body ? s.body->object() : c->object()).layer();
@@ -628,9 +632,10 @@ struct PhysicsWorld::Impl {
   }
 
   void refresh_all_proxies() {
-    for (Rigidbody* rb : bodies)
+    tidy();
+    for (Rigidbody* rb : bodies.items())
       if (rb->state_->in_world) dynamics.refreshBroadphaseProxy(rb->state_->body.get());
-    for (Collider* c : colliders)
+    for (Collider* c : colliders.items())
       if (c->state_->in_world) dynamics.refreshBroadphaseProxy(c->state_->object.get());
   }
 
@@ -667,27 +672,35 @@ struct PhysicsWorld::Impl {
 
   // ---- Sync ---------------------------------------------------------------------------------------
 
+  void tidy() {
+    colliders.tidy();
+    bodies.tidy();
+    joints.tidy();
+  }
+
   void sync() {
+    tidy();
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
-    for (std::size_t i = 0; i < colliders.size(); ++i) check_collider(*colliders[i]);
-    for (Rigidbody* rb : bodies) check_body(*rb);
+    for (Collider* c : colliders.items()) check_collider(*c);
+    for (Rigidbody* rb : bodies.items()) check_body(*rb);
     structure_dirty = false;
     if (order_dirty) {
       // Poses are written back parents first, so a child body's write sees its parent's.
-      std::stable_sort(bodies.begin(), bodies.end(), [](const Rigidbody* x, const Rigidbody* y) {
+      std::stable_sort(bodies.items().begin(), bodies.items().end(), [](const Rigidbody* x, const Rigidbody* y) {
         return x->state_->depth < y->state_->depth;
       });
+      bodies.renumber();
       order_dirty = false;
     }
     check_layers();
-    for (Joint* j : joints) check_joint(*j, structure_changed);
+    for (Joint* j : joints.items()) check_joint(*j, structure_changed);
   }
 
   // ---- Stepping -----------------------------------------------------------------------------------
 
   void apply_forces(float dt) {
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
       b.pre_step_origin = b.body->getWorldTransform().getOrigin();
       if (!b.in_world || b.kinematic) {
@@ -711,7 +724,7 @@ struct PhysicsWorld::Impl {
   }
 
   void after_step() {
-    for (Rigidbody* rb : bodies) {
+    for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
       if (!b.in_world || b.kinematic) continue;
       btRigidBody& body = *b.body;
@@ -721,13 +734,16 @@ struct PhysicsWorld::Impl {
       const btTransform& t = body.getWorldTransform();
       rb->object().transform().set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
     }
-    // Our own writes are not moves by code.
-    for (Rigidbody* rb : bodies) {
+    // Our own writes are not moves by code, and do not change the scale of any collider below.
+    for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
-      if (b.in_world && !b.kinematic) b.seen = stamp_of(rb->object(), nullptr).to_root;
+      if (!b.in_world || b.kinematic) continue;
+      b.seen = stamp_of(rb->object(), nullptr).to_root;
+      for (Collider* c : b.members) c->state_->scale_seen = c->object().transform().chain_changed_at();
+      for (Collider* c : b.riders) c->state_->scale_seen = c->object().transform().chain_changed_at();
     }
     // A broken joint goes at the end of the frame; the list stays as it is meanwhile.
-    for (Joint* j : joints) {
+    for (Joint* j : joints.items()) {
       JointState& s = *j->state_;
       if (s.constraint && !s.constraint->isEnabled()) {
         tear_down(*j);
@@ -755,6 +771,12 @@ struct PhysicsWorld::Impl {
     int count;
     std::array<ContactPoint, kContactsPerCollision> points;  // normals toward a
   };
+  // A touching pair nobody hears, as the manifolds give it.
+  struct QuietPair {
+    std::uint64_t key;
+    Collider* a;
+    Collider* b;
+  };
   // A touching point as the manifolds give it, before the points are grouped by pair.
   struct RawPoint {
     std::uint64_t key;
@@ -776,9 +798,31 @@ struct PhysicsWorld::Impl {
     return b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
   }
 
-  // This step's touching pairs, in key order, into `out`.
+  // Whether a component on the objects that hear of a collider's contacts has a contact hook.
+  static bool heard(Collider& c) {
+    std::array<SceneObject*, 2> objects;
+    int n = listeners(c, objects);
+    for (int k = 0; k < n; ++k)
+      for (const auto& comp : objects[static_cast<std::size_t>(k)]->components())
+        if (comp->hears_contacts()) return true;
+    return false;
+  }
+  // The same, worked out once per step for the step's contacts.
+  bool heard_this_step(Collider& c) {
+    ColliderState& s = *c.state_;
+    if (s.heard_at_step != steps) {
+      s.heard_at_step = steps;
+      s.heard = heard(c);
+    }
+    return s.heard;
+  }
+
+  // This step's touching pairs, in key order, into `out`. Pairs nobody hears are kept by key
+  // alone, so that their enters and exits still fall in the right steps, but their points are
+  // not gathered. (One that a hook makes heard in the very step it starts enters without points.)
   void touching(std::vector<Touch>& out) {
     raw_points.clear();
+    quiet_pairs.clear();
     int n = dispatcher.getNumManifolds();
     for (int m = 0; m < n; ++m) {
       const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
@@ -797,6 +841,11 @@ struct PhysicsWorld::Impl {
         bool flip = c0->state_->serial > c1->state_->serial;
         Collider* a = flip ? c1 : c0;
         Collider* b = flip ? c0 : c1;
+        if (!heard_this_step(*a) && !heard_this_step(*b)) {
+          std::uint64_t key = key_of(*a, *b);
+          if (quiet_pairs.empty() || quiet_pairs.back().key != key) quiet_pairs.push_back({key, a, b});
+          continue;
+        }
         Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
         raw_points.push_back({key_of(*a, *b), static_cast<int>(raw_points.size()), a, b,
                               {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
@@ -806,13 +855,27 @@ struct PhysicsWorld::Impl {
     std::sort(raw_points.begin(), raw_points.end(), [](const RawPoint& x, const RawPoint& y) {
       return x.key != y.key ? x.key < y.key : x.order < y.order;
     });
+    std::sort(quiet_pairs.begin(), quiet_pairs.end(),
+              [](const QuietPair& x, const QuietPair& y) { return x.key < y.key; });
+    // Both lists in key order, merged; a pair is in one list or the other.
     out.clear();
+    std::size_t q = 0;
+    auto take_quiet_below = [&](std::uint64_t key) {
+      for (; q < quiet_pairs.size() && quiet_pairs[q].key < key; ++q) {
+        const QuietPair& p = quiet_pairs[q];
+        if (!out.empty() && out.back().key == p.key) continue;
+        out.push_back({p.key, p.a, p.b, p.a->state_->trigger || p.b->state_->trigger, 0, {}});
+      }
+    };
     for (const RawPoint& r : raw_points) {
-      if (out.empty() || out.back().key != r.key)
+      if (out.empty() || out.back().key != r.key) {
+        take_quiet_below(r.key);
         out.push_back({r.key, r.a, r.b, r.a->state_->trigger || r.b->state_->trigger, 0, {}});
+      }
       Touch& t = out.back();
       if (t.count < kContactsPerCollision) t.points[static_cast<std::size_t>(t.count++)] = r.point;
     }
+    take_quiet_below(~std::uint64_t{0});  // above every key: serials are below 2^32 - 1
   }
 
   Vec3 velocity_of(const Collider* c) const {
@@ -897,6 +960,7 @@ struct PhysicsWorld::Impl {
   }
 
   void report_contacts() {
+    drop_stale_pairs();
     std::vector<Touch>& now = next_pairs;
     touching(now);
     std::vector<Event> events;
@@ -924,11 +988,12 @@ struct PhysicsWorld::Impl {
       if (t.trigger) events.push_back(event_of(Hook::TriggerStay, t, false));
     pairs.swap(now);
 
+    // A side that nobody hears is passed by: its hooks would all be the empty ones.
     for (const Event& e : events) {
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
+      if (heard(*e.a)) deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
+      if (heard(*e.b)) deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
     }
     events.clear();
     event_buffer.swap(events);
@@ -945,17 +1010,24 @@ struct PhysicsWorld::Impl {
     report_contacts();
   }
 
-  void forget_pairs_of(std::uint32_t serial) {
-    std::erase_if(pairs, [&](const Touch& t) {
-      return static_cast<std::uint32_t>(t.key >> 32) == serial || static_cast<std::uint32_t>(t.key) == serial;
-    });
+  // A pair whose collider left the world ends without an exit. Removals only mark the pairs
+  // stale, and one pass drops them all, so that removing many colliders stays linear.
+  bool pair_is_live(const Touch& t) const {
+    return live.contains(static_cast<std::uint32_t>(t.key >> 32)) && live.contains(static_cast<std::uint32_t>(t.key));
+  }
+  void drop_stale_pairs() {
+    if (!stale_pairs) return;
+    std::erase_if(pairs, [&](const Touch& t) { return !pair_is_live(t); });
+    stale_pairs = false;
   }
 
   // Contact bookkeeping, kept from step to step so that a steady scene allocates nothing:
   // the touching pairs of the last step in key order, and the working buffers of a step.
   std::vector<Touch> pairs;
+  bool stale_pairs = false;
   std::vector<Touch> next_pairs;
   std::vector<RawPoint> raw_points;
+  std::vector<QuietPair> quiet_pairs;
   std::vector<Event> event_buffer;
   std::vector<Ref<Component>> hearers_buffer;
   Collision collision_buffer;
@@ -1008,8 +1080,8 @@ Vec3 PhysicsWorld::gravity() const { return to_vec(impl_->dynamics.getGravity())
 
 void PhysicsWorld::set_gravity(Vec3 g) {
   impl_->dynamics.setGravity(to_bt(g));
-  for (Rigidbody* rb : impl_->bodies)
-    if (rb->state_->in_world) impl_->apply_gravity_setting(*rb, *rb->state_);
+  for (Rigidbody* rb : impl_->bodies.items())
+    if (rb && rb->state_->in_world) impl_->apply_gravity_setting(*rb, *rb->state_);
 }
 
 int PhysicsWorld::solver_iterations() const { return impl_->dynamics.getSolverInfo().m_numIterations; }
@@ -1092,8 +1164,8 @@ void PhysicsWorld::send_mouse_down(SceneObject& object) {
 
 StaticGeometry PhysicsWorld::static_geometry(std::uint32_t layer_mask) const {
   StaticGeometry g;
-  for (Collider* c : impl_->colliders) {
-    if (c->is_trigger || !(layer_mask & (1u << c->object().layer()))) continue;
+  for (Collider* c : impl_->colliders.items()) {
+    if (!c || c->is_trigger || !(layer_mask & (1u << c->object().layer()))) continue;
     Rigidbody* rb = c->attached_rigidbody();
     if (rb && !rb->is_kinematic) continue;
     const Transform& t = c->object().transform();
@@ -1127,7 +1199,10 @@ MeshLibrary& PhysicsWorld::meshes() { return impl_->meshes; }
 const std::vector<std::string>& PhysicsWorld::errors() const { return impl_->errors; }
 double PhysicsWorld::bullet_step_seconds() const { return impl_->bullet_seconds; }
 std::int64_t PhysicsWorld::step_count() const { return impl_->steps; }
-int PhysicsWorld::touching_pair_count() const { return static_cast<int>(impl_->pairs.size()); }
+int PhysicsWorld::touching_pair_count() const {
+  return static_cast<int>(std::count_if(impl_->pairs.begin(), impl_->pairs.end(),
+                                        [&](const Impl::Touch& t) { return impl_->pair_is_live(t); }));
+}
 void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::physics_step(World&, float dt) {
@@ -1152,7 +1227,7 @@ void PhysicsWorld::add(Collider& c) {
   c.state_ = std::make_unique<ColliderState>();
   c.state_->world = this;
   c.state_->serial = impl_->next_serial++;
-  impl_->colliders.push_back(&c);
+  impl_->colliders.add(c);
   impl_->live.emplace(c.state_->serial, &c);
   impl_->structure_dirty = true;
 }
@@ -1160,9 +1235,9 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
   if (!c.state_ || c.state_->world != this) return;
   impl_->detach(c);
-  impl_->forget_pairs_of(c.state_->serial);
   impl_->live.erase(c.state_->serial);
-  std::erase(impl_->colliders, &c);
+  impl_->stale_pairs = true;
+  impl_->colliders.remove(c);
   c.state_.reset();
   impl_->structure_dirty = true;
 }
@@ -1176,15 +1251,15 @@ void PhysicsWorld::add(Rigidbody& b) {
   btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, s.compound.get());
   s.body = std::make_unique<btRigidBody>(info);
   s.depth = depth_of(b.object());
-  impl_->bodies.push_back(&b);
+  impl_->bodies.add(b);
   impl_->structure_dirty = true;
 }
 
 void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.state_ || b.state_->world != this) return;
   BodyState& s = *b.state_;
-  for (Joint* j : impl_->joints)
-    if (j->state_->a == &b || j->state_->b == &b) impl_->tear_down(*j);
+  for (Joint* j : impl_->joints.items())
+    if (j && j->state_->a == &b || j->state_->b == &b) impl_->tear_down(*j);
   // Its colliders turn static (or join a body above) at the next sync.
   for (Collider* c : std::vector<Collider*>(s.members)) impl_->detach(*c);
   for (Collider* c : std::vector<Collider*>(s.riders)) impl_->detach(*c);
@@ -1195,7 +1270,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
     }
     impl_->dynamics.removeRigidBody(s.body.get());
   }
-  std::erase(impl_->bodies, &b);
+  impl_->bodies.remove(b);
   b.state_.reset();
   impl_->structure_dirty = true;
 }
@@ -1204,13 +1279,13 @@ void PhysicsWorld::add(Joint& j) {
   if (j.state_) return;
   j.state_ = std::make_unique<JointState>();
   j.state_->world = this;
-  impl_->joints.push_back(&j);
+  impl_->joints.add(j);
 }
 
 void PhysicsWorld::remove(Joint& j) {
   if (!j.state_ || j.state_->world != this) return;
   impl_->tear_down(j);
-  std::erase(impl_->joints, &j);
+  impl_->joints.remove(j);
   j.state_.reset();
 }
 

@@ -166,7 +166,7 @@ Section TrackBuilder::lay(float length, float radius, float degrees, float rise,
       piece.transform().set_rotation(piece_rotation);
       piece.transform().set_local_scale({1, 1, slant / options_.piece_length});
       auto& mc = piece.add_component<MeshCollider>();
-      mc.mesh.name = piece_mesh_name(options_);
+      mc.set_mesh({piece_mesh_name(options_)});
       mc.seamless = options_.seamless;
       mc.friction = options_.friction;
     }
@@ -198,7 +198,7 @@ Section TrackBuilder::lay(float length, float radius, float degrees, float rise,
     if (std::find(mesh_names_.begin(), mesh_names_.end(), set_mesh_name) == mesh_names_.end())
       mesh_names_.push_back(set_mesh_name);
     auto& mc = set_object->add_component<MeshCollider>();
-    mc.mesh.name = set_mesh_name;
+    mc.set_mesh({set_mesh_name});
     mc.seamless = options_.seamless;
     mc.friction = options_.friction;
   }
