@@ -140,6 +140,24 @@ TEST_F(ContactsTest, CollisionBeginsAndEndsWithDetails) {
   EXPECT_EQ(count(lines, "ball collision_exit Floor"), 1);
 }
 
+TEST_F(ContactsTest, PairsNobodyHearsAreKeptSoAListenerAddedLaterHearsOnlyWhatComesAfter) {
+  SceneObject& floor = box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody& rb = ball("Ball", {0, 0.5f, 0}, true);
+  steps(30);
+  EXPECT_EQ(physics.touching_pair_count(), 1) << "counted though no component hears it";
+  ContactLog& floor_log = listen(floor, "floor");
+  steps(10);
+  EXPECT_TRUE(take().empty()) << "the contact began before anyone listened";
+  rb.transform().set_position({0, 3, 0});
+  steps(5);
+  EXPECT_EQ(take(), std::vector<std::string>{"floor collision_exit Ball"});
+  steps(60);
+  auto landing = take();
+  ASSERT_FALSE(landing.empty());
+  EXPECT_EQ(landing.front(), "floor collision_enter Ball");
+  EXPECT_FALSE(floor_log.last.contacts.empty()) << "a heard pair comes with its points";
+}
+
 TEST_F(ContactsTest, StaticPairsReportNothingBodiesOfEitherKindDo) {
   SceneObject& z = zone("Zone", {0, 0, 0}, {4, 4, 4});
   listen(z, "zone");

@@ -350,6 +350,14 @@ struct PhysicsWorld::Impl {
   // Brings one collider up to date with its component and its object.
   void check_collider(Collider& c) {
     ColliderState& s = *c.state_;
+    // Most colliders stand as they did at the last step, fields and all, and a quick look says
+    // so: nothing on the chain to the root changed (which covers the part up to the body too).
+    if (!structure_dirty && s.built && s.placed && c.object().transform().chain_changed_at() <= s.scale_seen &&
+        c.is_trigger == s.trigger && c.seamless == s.seamless && c.friction == s.friction &&
+        (s.body && !s.body->is_kinematic && !c.is_trigger) == s.hull && c.shape_signature() == s.signature) {
+      if (!s.member && s.body && s.in_world) follow_body(s);
+      return;
+    }
     Rigidbody* want = s.body;
     const SceneObject* stop = s.body ? &s.body->object() : nullptr;
     ChainStamp stamp = stamp_of(c.object(), stop);
@@ -552,6 +560,13 @@ struct PhysicsWorld::Impl {
     body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
     body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
     body.updateInertiaTensor();
+    // A body as round in its inertia as a ball (a wheel) turns with no gyroscopic torque;
+    // Bullet's implicit term would only work that out again every step.
+    const btVector3 inverse_inertia = body.getInvInertiaDiagLocal();
+    if (inverse_inertia.x() == inverse_inertia.y() && inverse_inertia.y() == inverse_inertia.z())
+      body.setFlags(body.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+    else
+      body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.info.kind = ObjectKind::Body;
     b.info.body = &rb;
     b.info.layer = rb.object().layer();
@@ -1259,7 +1274,7 @@ void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.state_ || b.state_->world != this) return;
   BodyState& s = *b.state_;
   for (Joint* j : impl_->joints.items())
-    if (j && j->state_->a == &b || j->state_->b == &b) impl_->tear_down(*j);
+    if (j && (j->state_->a == &b || j->state_->b == &b)) impl_->tear_down(*j);
   // Its colliders turn static (or join a body above) at the next sync.
   for (Collider* c : std::vector<Collider*>(s.members)) impl_->detach(*c);
   for (Collider* c : std::vector<Collider*>(s.riders)) impl_->detach(*c);
