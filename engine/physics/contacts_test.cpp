@@ -33,6 +33,29 @@ class ContactLog : public Component {
 BT_REGISTER_COMPONENT(ContactLog)
 void ContactLog::reflect(ClassBuilder<ContactLog>&) {}
 
+// Has a hook of the frame loop, none of contacts.
+class Spinner : public Component {
+  BT_COMPONENT(Spinner, Component)
+ public:
+  void update() override {}
+};
+BT_REGISTER_COMPONENT(Spinner)
+void Spinner::reflect(ClassBuilder<Spinner>&) {}
+
+// Inherits its hooks.
+class InheritsLog : public ContactLog {
+  BT_COMPONENT(InheritsLog, ContactLog)
+};
+BT_REGISTER_COMPONENT(InheritsLog)
+void InheritsLog::reflect(ClassBuilder<InheritsLog>&) {}
+
+// No registration of its own: it reads as a Spinner, but its hook must be called.
+class UnregisteredListener : public Spinner {
+ public:
+  int enters = 0;
+  void on_collision_enter(const Collision&) override { ++enters; }
+};
+
 class ContactsTest : public ::testing::Test {
  protected:
   void steps(int n) {
@@ -156,6 +179,22 @@ TEST_F(ContactsTest, PairsNobodyHearsAreKeptSoAListenerAddedLaterHearsOnlyWhatCo
   ASSERT_FALSE(landing.empty());
   EXPECT_EQ(landing.front(), "floor collision_enter Ball");
   EXPECT_FALSE(floor_log.last.contacts.empty()) << "a heard pair comes with its points";
+}
+
+TEST_F(ContactsTest, AClassHearsContactsWhenItOrABaseHasAContactHookOrItIsNotRegistered) {
+  SceneObject& o = world.create_object("O");
+  o.transform().set_position({50, 0, 0});  // out of the way of the ball below
+  EXPECT_TRUE(o.add_component<ContactLog>().hears_contacts());
+  EXPECT_TRUE(o.add_component<InheritsLog>().hears_contacts());
+  EXPECT_FALSE(o.add_component<Spinner>().hears_contacts());
+  EXPECT_FALSE(o.add_component<BoxCollider>().hears_contacts());
+  EXPECT_TRUE(o.add_component<UnregisteredListener>().hears_contacts());
+
+  box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  Rigidbody& rb = ball("Ball", {0, 1, 0}, true);
+  auto& listener = rb.object().add_component<UnregisteredListener>();
+  steps(60);
+  EXPECT_EQ(listener.enters, 1);
 }
 
 TEST_F(ContactsTest, StaticPairsReportNothingBodiesOfEitherKindDo) {

@@ -128,31 +128,32 @@ TEST_F(MeshColliderTest, TrianglesAndBoxesCarryABallAndDisablingDropsIt) {
 }
 
 TEST_F(MeshColliderTest, ABoxMeshMovedOrGivenAnotherMeshCarriesTheBallWhereItNowStands) {
+  // Each change lowers the deck, so the ball settles on it again from above.
   MeshData slabs;
   slabs.boxes = {{{-2, -0.5f, 0}, {4, 1, 4}, {}}, {{2, -0.5f, 0}, {4, 1, 4}, {}}};
   physics.meshes().add("slabs", slabs);
-  MeshData step = slabs;
-  for (MeshBox& b : step.boxes) b.center.y += 1;  // tops at 1
-  physics.meshes().add("raised_slabs", step);
+  MeshData raised = slabs;
+  for (MeshBox& b : raised.boxes) b.center.y += 1;  // tops at 1
+  physics.meshes().add("raised_slabs", raised);
 
   SceneObject& deck = world.create_object("Deck");
   MeshCollider& mesh = deck.add_component<MeshCollider>();
-  mesh.set_mesh({"slabs"});
-  Rigidbody& on_deck = ball({2, 2, 0});
+  mesh.set_mesh({"raised_slabs"});
+  Rigidbody& on_deck = ball({2, 3, 0});
   steps(60);
-  EXPECT_NEAR(on_deck.transform().position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(on_deck.transform().position().y, 1.5f, 0.05f);
 
-  deck.transform().set_position({0, 1, 0});
+  deck.transform().set_position({0, -1, 0});
   steps(60);
-  EXPECT_NEAR(on_deck.transform().position().y, 1.5f, 0.05f) << "moved with its object";
+  EXPECT_NEAR(on_deck.transform().position().y, 0.5f, 0.05f) << "moved with its object";
   auto hit = physics.raycast({-2, 5, 0}, {0, -1, 0});
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->collider, &mesh);
-  EXPECT_NEAR(hit->point.y, 1, 0.01f) << "the other box moved too";
+  EXPECT_NEAR(hit->point.y, 0, 0.01f) << "the other box moved too";
 
-  mesh.set_mesh({"raised_slabs"});
+  mesh.set_mesh({"slabs"});
   steps(60);
-  EXPECT_NEAR(on_deck.transform().position().y, 2.5f, 0.05f) << "the new mesh's boxes";
+  EXPECT_NEAR(on_deck.transform().position().y, -0.5f, 0.05f) << "the new mesh's boxes";
   EXPECT_EQ(physics.touching_pair_count(), 1) << "one pair, however many boxes the ball touches";
 }
 
