@@ -113,5 +113,39 @@ TEST(RaftController, GettingOnSwitchesToTheFollowCameraAndTheGoalCompletesTheLev
   EXPECT_EQ(f.world.trace().count("analytics", "Completed"), 1) << "once";
 }
 
+TEST(RaftController, GettingOffHandsTheCamerasAndMinimapBackAndSetsThePlayerDownBesideTheRaft) {
+  RaftFixture f;
+  f.begin();
+  // Into the volume beside the deck, not on it.
+  f.walk_to(f.raft_door->transform().position() + bt::Vec3{-1.3f, 0, 0});
+  ASSERT_TRUE(f.enter_button->active_self());
+  f.door_button(f.enter_button)->enterexit(true);
+  f.seconds(1.5);
+  ASSERT_FALSE(f.player->active_self());
+  f.input->queue(bt::InputAction::stick({0, 1}, 2));
+  f.seconds(2.5);
+  const bt::Vec3 raft_at = f.raft->transform().position();
+  ASSERT_GT(raft_at.z, 41) << "paddled away from where the player got on";
+
+  f.raft_entry->EnterExitRaft(false);  // the raft's own control, as the editor binds it
+  f.seconds(1.5);
+  EXPECT_TRUE(f.player->active_self());
+  EXPECT_EQ(f.player->parent(), nullptr);
+  EXPECT_FALSE(f.rider->active_self()) << "the raft's controls go with the rider";
+  EXPECT_TRUE(f.gm->player_Cam->get_component<bt::vThirdPersonCamera>()->enabled());
+  EXPECT_FALSE(f.gm->car_Cam->get_component<bt::SmoothFollow>()->enabled());
+  EXPECT_EQ(f.minimap->parent(), f.gm->player_Cam.get());
+  EXPECT_EQ(f.minimap->get_component<miniCameraScript>()->MiniMapTarget.get(), f.player);
+  const bt::Vec3 at = f.player->transform().position();
+  EXPECT_NEAR(at.x - f.raft->transform().position().x, -1.3f, 0.1f) << "beside the raft where it got on";
+  EXPECT_GT(at.z, 41) << "carried along with it";
+  EXPECT_NEAR(at.y, 0.05f, 0.1f) << "on the water, not on or under the deck";
+  f.seconds(3);  // the raft's drift dies away
+  f.input->queue(bt::InputAction::stick({0, 1}, 1));
+  const float z = f.raft_z();
+  f.seconds(1);
+  EXPECT_NEAR(f.raft_z(), z, 0.05f) << "without its rider the raft no longer paddles";
+}
+
 }  // namespace
 }  // namespace game
