@@ -3,12 +3,15 @@
 #include <atomic>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_clock.h"
 
 namespace bt {
 
 namespace {
 std::atomic<std::uint64_t> g_transform_clock{0};
 }  // namespace
+
+std::uint64_t transform_clock() { return g_transform_clock.load(std::memory_order_relaxed); }
 
 void Transform::changed() {
   ++version_;

@@ -60,6 +60,33 @@ TEST_F(NavAgentTest, ReachesItsDestinationRoundTheWall) {
   EXPECT_TRUE(a.has_destination());
 }
 
+// A crowd that steers every other step: the agents still walk every step, smoothly and at
+// their speed, round the wall to the same spot, and stand there.
+TEST_F(NavAgentTest, ACrowdSteeringEveryOtherStepWalksEveryStepToTheSameEnd) {
+  nav.steps_per_crowd_update = 2;
+  const Vec3 goal{12, 0, 0};
+  NavMeshAgent& a = make_agent({-12, 0, 0}, 1.5f);
+  a.speed = 3;
+  ASSERT_TRUE(a.set_destination(goal));
+  world.run_frame(0.02f);  // stood on the mesh
+  Vec3 last = a.transform().position();
+  int still_steps = 0;
+  bool crossed_wall = false;
+  for (int step = 0; step < 15 * 50; ++step) {
+    world.run_frame(0.02f);
+    Vec3 p = a.transform().position();
+    float moved = distance(p, last);
+    EXPECT_LE(moved, a.speed * 0.02f * 1.25f) << "no jumps, step " << step;
+    if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
+    if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+    last = p;
+  }
+  EXPECT_EQ(still_steps, 0) << "it walks in the steps between the crowd's too";
+  EXPECT_FALSE(crossed_wall);
+  EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
+  EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+}
+
 TEST_F(NavAgentTest, TopSpeedAndTurningFollowTheSettings) {
   NavMeshAgent& a = make_agent({-15, 0, -15});
   a.speed = 2;

@@ -396,6 +396,8 @@ bool NavigationSystem::warp(NavMeshAgent& agent, Vec3 position) {
 void NavigationSystem::physics_step(World&, float dt) {
   std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
   if (!crowd_) return;
+  const int every = std::max(1, steps_per_crowd_update);
+  const bool crowd_moves = steps_since_update_ + 1 >= every;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
     if (!a) continue;
@@ -430,6 +432,7 @@ void NavigationSystem::physics_step(World&, float dt) {
       }
     }
     if (a->destination_dirty_ && a->has_destination_) request_destination(*a);
+    if (!crowd_moves) continue;  // the crowd reads the agents' settings when it moves
 
     // Top speed for this step: none when stopped or arrived, and with auto-braking no more than
     // lets the agent stop at the stopping distance.
@@ -450,20 +453,36 @@ void NavigationSystem::physics_step(World&, float dt) {
     crowd_->crowd->updateAgentParameters(a->crowd_id_.index, &p);
   }
 
-  crowd_->crowd->update(dt, nullptr);
+  if (++steps_since_update_ < every) {
+    // Between the crowd's updates: on along the last velocity, from where the crowd has them.
+    const float ahead = dt * static_cast<float>(steps_since_update_);
+    for (auto& r : agents_)
+      if (NavMeshAgent* a = r.get(); a && crowd_->agent(*a)) write_pose(*a, dt, ahead);
+    return;
+  }
+  steps_since_update_ = 0;
+  crowd_->crowd->update(dt * static_cast<float>(every), nullptr);
 
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && crowd_->agent(*a)) write_pose(*a, dt);
 }
 
-void NavigationSystem::write_pose(NavMeshAgent& a, float dt) {
+void NavigationSystem::write_pose(NavMeshAgent& a, float dt, float ahead) {
   const dtCrowdAgent* ag = crowd_->agent(a);
   if (!ag) return;
-  a.velocity_ = to_vec(ag->vel);
-  a.desired_velocity_ = to_vec(ag->nvel);
-  a.remaining_valid_ = false;
   Transform& t = a.transform();
-  if (a.update_position) t.set_position(to_vec(ag->npos) + Vec3::up() * a.base_offset);
+  if (ahead > 0) {
+    // The crowd's own state stands, and so does the way left that it gives.
+    if (a.update_position) {
+      Vec3 at = to_vec(ag->npos) + to_vec(ag->vel) * ahead;
+      t.set_position(at + Vec3::up() * a.base_offset);
+    }
+  } else {
+    a.velocity_ = to_vec(ag->vel);
+    a.desired_velocity_ = to_vec(ag->nvel);
+    a.remaining_valid_ = false;
+    if (a.update_position) t.set_position(to_vec(ag->npos) + Vec3::up() * a.base_offset);
+  }
   if (a.update_rotation && dt > 0) {
     Vec3 flat{a.velocity_.x, 0, a.velocity_.z};
     if (flat.sqr_magnitude() > 1e-4f)

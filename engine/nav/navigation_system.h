@@ -35,6 +35,10 @@ class NavigationSystem final : public EngineSystem {
 
   NavMeshSettings settings;
   unsigned walkable_layers = ~0u;  // layer mask for the physics source
+  // The crowd plans its steering once every this many physics steps, over their time
+  // together; in the steps between, agents go on along the velocity it last gave them. A
+  // town's crowd of a few hundred people steers well at half the physics rate.
+  int steps_per_crowd_update = 1;
 
   // Builds the mesh now, from the source or from given triangles. Agents already enabled join
   // the new mesh where they stand. On failure the mesh is empty, agents stand, and
@@ -63,7 +67,9 @@ class NavigationSystem final : public EngineSystem {
   bool place(NavMeshAgent& agent, Vec3 at);
   void leave_crowd(NavMeshAgent& agent);
   void reset_crowd(int capacity);
-  void write_pose(NavMeshAgent& agent, float dt);
+  // Writes the agent's pose: where the crowd has it, `ahead` seconds further along its
+  // velocity, turned over dt.
+  void write_pose(NavMeshAgent& agent, float dt, float ahead = 0);
 
   NavMesh mesh_;
   std::unique_ptr<Crowd> crowd_;
@@ -73,6 +79,7 @@ class NavigationSystem final : public EngineSystem {
   std::uint64_t builds_ = 0;
   std::uint32_t next_generation_ = 0;
   bool build_on_first_agent_ = false;  // the loaded scene's mesh is not built yet
+  int steps_since_update_ = 0;         // physics steps since the crowd last moved
 };
 
 }  // namespace bt

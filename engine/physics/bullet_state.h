@@ -26,6 +26,9 @@ inline btQuaternion to_bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat to_quat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 inline btTransform make_transform(Vec3 p, Quat q) { return btTransform(to_bt(q), to_bt(p)); }
 
+// Contact points this close count as touching.
+constexpr float kTouching = 0.01f;
+
 enum class ObjectKind { Collider = 1, Body = 2 };
 
 // The user pointer of every Bullet collision object we make: what the broadphase filter,
@@ -36,6 +39,7 @@ struct ObjectInfo {
   Rigidbody* body = nullptr;     // Body: the body; Collider: the body a trigger rides on
   Collider* collider = nullptr;  // Collider: the collider
   bool trigger = false;
+  bool dynamic = false;          // Body: moved by the simulation, not by code
 };
 
 inline const ObjectInfo* info_of(const btCollisionObject* o) {
@@ -58,6 +62,13 @@ struct ColliderState {
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // one per part, user pointer = collider
   // Standalone (static, or a trigger): its own collision object.
   std::unique_ptr<btCompoundShape> compound;
+  // A trigger of one part uses that part's shape as its own: the pose of the shape in the
+  // collider object's frame (identity otherwise), so Bullet needs no compound to meet it.
+  btTransform part_pose = btTransform::getIdentity();
+  bool part_posed = false;
+  // The body pose a trigger riding on a body was last placed from.
+  btTransform followed_pose = btTransform::getIdentity();
+  bool followed = false;
   std::unique_ptr<btCollisionObject> object;
   bool in_world = false;
   ObjectInfo info;
@@ -79,9 +90,13 @@ struct BodyState {
   PhysicsWorld* world = nullptr;
   std::uint32_t serial = 0;
   std::uint32_t slot = 0;  // in the physics world's list of bodies
-  // The union of its members' shapes; null when its one shape, at the body's origin, is the
-  // body's shape itself.
+  // The union of its members' shapes; null when its one shape is the body's shape itself.
   std::unique_ptr<btCompoundShape> compound;
+  // Where Bullet's body stands in its object's frame: identity, except for a kinematic body
+  // whose one shape stands off its origin (a character's capsule over its feet), which Bullet
+  // then holds at the shape itself.
+  btTransform shape_offset = btTransform::getIdentity();
+  bool offset = false;
   std::unique_ptr<btRigidBody> body;
   ObjectInfo info;
   std::vector<Collider*> members;  // in compound order

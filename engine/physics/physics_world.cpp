@@ -11,6 +11,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "engine/core/transform_clock.h"
 #include "engine/core/world.h"
 #include "engine/physics/bullet_blocks.h"
 #include "engine/physics/bullet_state.h"
@@ -18,6 +19,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/roster.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace bt {
 
@@ -25,7 +27,6 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float kTouching = 0.01f;          // contact points this close count as touching
 constexpr float kFarRay = 1.0e5f;           // stands in for an unlimited ray
 constexpr int kContactsPerCollision = 4;
 
@@ -171,7 +172,7 @@ struct PhysicsWorld::Impl {
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
   btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
   btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher{&config};
+  TriggerOverlapDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -308,7 +309,12 @@ struct PhysicsWorld::Impl {
     // A collision object of its own.
     btCollisionShape* shape = nullptr;
     bool plain = s.parts.size() == 1 && s.parts[0].center == Vec3{} && s.parts[0].rotation == Quat::identity();
-    if (plain) {
+    // A trigger of one part off its origin (a zone above the ground) stands where its part
+    // does, so that pairs with it take the test for its own kind of shape, not a compound's.
+    s.part_posed = !plain && s.parts.size() == 1 && c.is_trigger;
+    s.part_pose = s.part_posed ? make_transform(s.parts[0].center, s.parts[0].rotation) : btTransform::getIdentity();
+    s.followed = false;
+    if (plain || s.part_posed) {
       shape = s.shapes[0].get();
     } else {
       s.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(s.parts.size()));
@@ -333,9 +339,9 @@ struct PhysicsWorld::Impl {
     s.object->setCollisionFlags(flags);
     if (body) {
       body->state_->riders.push_back(&c);
-      s.object->setWorldTransform(pose_of(body->object()) * s.rel);
+      s.object->setWorldTransform(standalone_pose(s, pose_of(body->object()) * s.rel));
     } else {
-      s.object->setWorldTransform(pose_of(c.object()));
+      s.object->setWorldTransform(standalone_pose(s, pose_of(c.object())));
     }
     s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
     if (!s.shapes.empty()) {
@@ -396,18 +402,35 @@ struct PhysicsWorld::Impl {
       if (!b.dirty) place_members(b);
     } else if (s.body) {
       s.rel = pose_of(s.body->object()).inverse() * pose_of(c.object());
+      s.followed = false;
       if (s.in_world) follow_body(s);
     } else if (s.in_world) {
-      s.object->setWorldTransform(pose_of(c.object()));
+      s.object->setWorldTransform(standalone_pose(s, pose_of(c.object())));
       s.object->setInterpolationWorldTransform(s.object->getWorldTransform());
       dynamics.updateSingleAabb(s.object.get());
     }
   }
 
+  // Where Bullet holds a standalone collider, given where its object stands.
+  static btTransform standalone_pose(const ColliderState& s, const btTransform& object_pose) {
+    return s.part_posed ? object_pose * s.part_pose : object_pose;
+  }
+
+  // Where a body's object stands, as Bullet has the body.
+  static btTransform object_pose_of(const BodyState& b) {
+    const btTransform& t = b.body->getWorldTransform();
+    return b.offset ? t * b.shape_offset.inverse() : t;
+  }
+
+  // A trigger riding on a body goes where the body is; a body that stood still leaves it be.
   void follow_body(ColliderState& s) {
     if (!s.in_world) return;
-    const btRigidBody* rb = s.body->state_->body.get();
-    s.object->setWorldTransform(rb->getWorldTransform() * s.rel);
+    const BodyState& b = *s.body->state_;
+    const btTransform& now = b.body->getWorldTransform();
+    if (s.followed && s.followed_pose == now) return;
+    s.followed = true;
+    s.followed_pose = now;
+    s.object->setWorldTransform(standalone_pose(s, object_pose_of(b) * s.rel));
     dynamics.updateSingleAabb(s.object.get());
   }
 
@@ -493,14 +516,27 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // The one shape of a body whose only member is on the body's own object with one part at
-  // its origin; null otherwise.
-  static btCollisionShape* sole_shape(const Rigidbody& rb, const BodyState& b) {
+  bool has_joint(const Rigidbody& rb) const {
+    for (const Joint* j : joints.items())
+      if (j && (&j->object() == &rb.object() || j->connected_body.get() == &rb)) return true;
+    return false;
+  }
+
+  // The one shape of a body whose only member has one part, when Bullet can hold it as the
+  // body's own shape: at the body's origin, or anywhere on a kinematic body without joints
+  // (which Bullet then holds at the shape: `offset`, the shape's pose in the object's frame).
+  // Null otherwise: the body needs a compound.
+  btCollisionShape* sole_shape(const Rigidbody& rb, const BodyState& b, btTransform& offset) const {
+    offset.setIdentity();
     if (b.members.size() != 1) return nullptr;
     const Collider& c = *b.members.front();
     const ColliderState& s = *c.state_;
-    if (&c.object() != &rb.object() || s.parts.size() != 1 || s.shapes.size() != 1) return nullptr;
-    if (!(s.parts[0].center == Vec3{}) || !(s.parts[0].rotation == Quat::identity())) return nullptr;
+    if (s.parts.size() != 1 || s.shapes.size() != 1) return nullptr;
+    if (&c.object() == &rb.object() && s.parts[0].center == Vec3{} && s.parts[0].rotation == Quat::identity())
+      return s.shapes[0].get();
+    // A dynamic body turns about its origin, so its shape must stand there.
+    if (!rb.is_kinematic || has_joint(rb)) return nullptr;
+    offset = s.rel * make_transform(s.parts[0].center, s.parts[0].rotation);
     return s.shapes[0].get();
   }
 
@@ -515,7 +551,8 @@ struct PhysicsWorld::Impl {
       rb.held_velocity_ = to_vec(body.getLinearVelocity());
       rb.held_angular_velocity_ = to_vec(body.getAngularVelocity());
     }
-    if (btCollisionShape* own = sole_shape(rb, b)) {
+    btTransform offset;
+    if (btCollisionShape* own = sole_shape(rb, b, offset)) {
       // Bullet then meets it with the algorithm for its own kind, not a compound's.
       body.setCollisionShape(own);
       b.compound.reset();
@@ -529,6 +566,8 @@ struct PhysicsWorld::Impl {
       body.setCollisionShape(compound.get());
       b.compound = std::move(compound);
     }
+    b.shape_offset = offset;
+    b.offset = !(offset == btTransform::getIdentity());
 
     b.kinematic = rb.is_kinematic;
     b.mass = rb.mass;
@@ -553,7 +592,7 @@ struct PhysicsWorld::Impl {
                                     : flags & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setDamping(0, 0);
     body.setRestitution(0);
-    body.setCenterOfMassTransform(pose_of(rb.object()));
+    body.setCenterOfMassTransform(b.offset ? pose_of(rb.object()) * b.shape_offset : pose_of(rb.object()));
     // Bullet keeps a kinematic body's previous pose here and derives its velocity from the
     // difference at the next step: a body just built (or just frozen) has not moved.
     body.setInterpolationWorldTransform(body.getWorldTransform());
@@ -568,6 +607,7 @@ struct PhysicsWorld::Impl {
     else
       body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.info.kind = ObjectKind::Body;
+    b.info.dynamic = !b.kinematic;
     b.info.body = &rb;
     b.info.layer = rb.object().layer();
     body.setUserPointer(&b.info);
@@ -591,7 +631,10 @@ struct PhysicsWorld::Impl {
     b.in_world = true;
     b.dirty = false;
     b.built_once = true;
-    for (Collider* r : b.riders) follow_body(*r->state_);
+    for (Collider* r : b.riders) {
+      r->state_->followed = false;
+      follow_body(*r->state_);
+    }
   }
 
   void check_body(Rigidbody& rb) {
@@ -616,6 +659,7 @@ struct PhysicsWorld::Impl {
         order_dirty = true;
       }
       btTransform t = pose_of(rb.object());
+      if (b.offset) t = t * b.shape_offset;
       if (b.kinematic) b.body->setWorldTransform(t);
       else b.body->setCenterOfMassTransform(t);
       dynamics.updateSingleAabb(b.body.get());
@@ -675,6 +719,10 @@ struct PhysicsWorld::Impl {
     bool can = ready(a) && (!b || ready(b)) && a != b;
     if (s.constraint && (!can || a != s.a || b != s.b)) tear_down(j);
     if (s.constraint || !can) return;
+    // A joint holds bodies by their origins: a body Bullet held at its shape is built again
+    // (it sees the joint now, and keeps its origin).
+    if (a->state_->offset) rebuild_body(*a);
+    if (b && b->state_->offset) rebuild_body(*b);
     // The joint's rest pose is the bodies' poses now.
     Vec3 scale = j.object().transform().lossy_scale();
     s.constraint = j.make_constraint(*a->state_->body, b ? b->state_->body.get() : nullptr, bt::scale(j.anchor, scale));
@@ -710,7 +758,11 @@ struct PhysicsWorld::Impl {
     }
     check_layers();
     for (Joint* j : joints.items()) check_joint(*j, structure_changed);
+    synced_clock = transform_clock();
+    synced_once = true;
   }
+  std::uint64_t synced_clock = 0;  // the transform clock as the last sync left it
+  bool synced_once = false;
 
   // ---- Stepping -----------------------------------------------------------------------------------
 
@@ -1021,6 +1073,7 @@ struct PhysicsWorld::Impl {
     dynamics.stepSimulation(dt, 0, dt);
     bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     ++steps;
+    moved_bounds_stale = true;
     after_step();
     report_contacts();
   }
@@ -1050,10 +1103,19 @@ struct PhysicsWorld::Impl {
   // ---- Queries ------------------------------------------------------------------------------------
 
   void prepare_query() {
-    sync();
-    // Bodies moved by the last step still have the bounds they had before it.
-    dynamics.updateAabbs();
+    // With no transform changed and nothing joined or left since the last look, Bullet stands
+    // as the scene does: a run of queries in one hook brings it up to date once. (Field
+    // changes apply at the next step, as colliders promise.)
+    if (structure_dirty || !synced_once || synced_clock != transform_clock()) sync();
+    // Bodies moved by the last step still have the bounds they had before it; bodies moved
+    // by code got theirs in the sync.
+    if (moved_bounds_stale) {
+      for (Rigidbody* rb : bodies.items())
+        if (rb->state_->in_world && !rb->state_->kinematic) dynamics.updateSingleAabb(rb->state_->body.get());
+      moved_bounds_stale = false;
+    }
   }
+  bool moved_bounds_stale = false;  // dynamic bodies moved since their bounds were last set
 
   std::optional<RaycastHit> hit_from(const btCollisionObject* o, int part, const btVector3& point,
                                      const btVector3& normal, float distance) const {

@@ -30,7 +30,8 @@ void install_engine_systems(World& world, const std::filesystem::path& content_r
     auto hit = physics ? physics->raycast(origin, direction) : std::nullopt;
     return hit ? hit->object : nullptr;
   });
-  NavigationSystem::install(world);
+  // Crowds of pedestrians steer at half the physics rate and walk on smoothly between.
+  NavigationSystem::install(world).steps_per_crowd_update = 2;
   TweenSystem::install(world);
   AnimatorSystem& animators = AnimatorSystem::install(world);
   animators.set_controller_directory(content_root / "controllers");
