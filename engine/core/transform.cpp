@@ -72,6 +72,8 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
   const Transform* p = parent();
   Vec3 in_parent = p ? p->inverse_transform_point(world) : world;
   Vec3 v = local_rotation_.inverse() * (in_parent - local_position_);
+  // Unscaled (most transforms): dividing by one would give the same numbers, slowly.
+  if (local_scale_ == Vec3::one()) return v;
   auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safe_div(v.x, local_scale_.x), safe_div(v.y, local_scale_.y), safe_div(v.z, local_scale_.z)};
 }

@@ -101,6 +101,7 @@ struct BodyState {
   ObjectInfo info;
   std::vector<Collider*> members;  // in compound order
   std::vector<Collider*> riders;   // triggers that ride on it
+  std::vector<Joint*> joints;      // joints whose constraint holds it, so removal finds them
   bool in_world = false;
   bool dirty = true;  // shape and mass to rebuild
   bool built_once = false;

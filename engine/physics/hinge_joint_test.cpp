@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
@@ -97,6 +99,54 @@ TEST_F(HingeJointTest, BodiesOnAHingeMoveTogetherAndDoNotCollide) {
   EXPECT_NEAR(wheel.transform().position().z, 2, 0.05f);
   EXPECT_NEAR(distance(wheel.transform().position(), frame.transform().position()), 0.9f, 0.01f);
   EXPECT_GT(std::fabs(spinner.angular_velocity().x), 1) << "it keeps spinning about the hinge";
+}
+
+TEST_F(HingeJointTest, TakingABodyOutLetsGoOfItsOwnHingesOnlyAndBringingItBackJoinsThemAgain) {
+  // A carrier with two loads hinged to it, and a rod on a hinge of its own beside them.
+  SceneObject& frame = world.create_object("Frame");
+  frame.transform().set_position({0, 10, 0});
+  frame.add_component<BoxCollider>().size = {4, 0.5f, 1};
+  Rigidbody& carrier = frame.add_component<Rigidbody>();
+  carrier.set_kinematic(true);
+  std::vector<HingeJoint*> loads;
+  for (float x : {-1.5f, 1.5f}) {
+    SceneObject& load = world.create_object("Load");
+    load.transform().set_position({x, 8, 0});
+    load.add_component<BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    load.add_component<Rigidbody>();
+    HingeJoint& h = load.add_component<HingeJoint>();
+    h.connected_body = &carrier;
+    h.anchor = {0, 2, 0};
+    loads.push_back(&h);
+  }
+  Rigidbody& other = rod({10, 5, 0});
+  HingeJoint& other_hinge = *other.object().get_component<HingeJoint>();
+  steps(1);
+  for (HingeJoint* h : loads) ASSERT_TRUE(h->is_connected());
+  ASSERT_TRUE(other_hinge.is_connected());
+
+  carrier.set_enabled(false);
+  steps(1);
+  for (HingeJoint* h : loads) EXPECT_FALSE(h->is_connected());
+  EXPECT_TRUE(other_hinge.is_connected());
+
+  // One load out and back while the carrier is away, then the carrier back.
+  loads[0]->get_component<Rigidbody>()->set_enabled(false);
+  steps(1);
+  loads[0]->get_component<Rigidbody>()->set_enabled(true);
+  carrier.set_enabled(true);
+  steps(1);
+  for (HingeJoint* h : loads) EXPECT_TRUE(h->is_connected());
+  EXPECT_TRUE(other_hinge.is_connected());
+
+  // The other rod's body going takes only its own hinge.
+  other.set_enabled(false);
+  steps(1);
+  EXPECT_FALSE(other_hinge.is_connected());
+  for (HingeJoint* h : loads) EXPECT_TRUE(h->is_connected());
+  steps(30);
+  for (HingeJoint* h : loads)
+    EXPECT_NEAR(h->transform().position().y, 8, 0.1f) << "the loads still hang from the carrier";
 }
 
 TEST_F(HingeJointTest, AHingeBeyondItsBreakForceBreaksAndIsRemoved) {

@@ -353,14 +353,19 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Most colliders stand as they did at the last step, fields and all, and a quick look says
+  // so: nothing on the chain to the root changed (which covers the part up to the body too).
+  // Inline in the step's loop over every collider, which then calls out only for the rest.
+  bool unchanged(const Collider& c, const ColliderState& s) const {
+    return !structure_dirty && s.built && s.placed && c.object().transform().chain_changed_at() <= s.scale_seen &&
+           c.is_trigger == s.trigger && c.seamless == s.seamless && c.friction == s.friction &&
+           (s.body && !s.body->is_kinematic && !c.is_trigger) == s.hull && c.shape_signature() == s.signature;
+  }
+
   // Brings one collider up to date with its component and its object.
   void check_collider(Collider& c) {
     ColliderState& s = *c.state_;
-    // Most colliders stand as they did at the last step, fields and all, and a quick look says
-    // so: nothing on the chain to the root changed (which covers the part up to the body too).
-    if (!structure_dirty && s.built && s.placed && c.object().transform().chain_changed_at() <= s.scale_seen &&
-        c.is_trigger == s.trigger && c.seamless == s.seamless && c.friction == s.friction &&
-        (s.body && !s.body->is_kinematic && !c.is_trigger) == s.hull && c.shape_signature() == s.signature) {
+    if (unchanged(c, s)) {
       if (!s.member && s.body && s.in_world) follow_body(s);
       return;
     }
@@ -706,6 +711,8 @@ struct PhysicsWorld::Impl {
     JointState& s = *j.state_;
     if (s.constraint) dynamics.removeConstraint(s.constraint.get());
     s.constraint.reset();
+    for (Rigidbody* rb : {s.a, s.b})
+      if (rb && rb->state_) std::erase(rb->state_->joints, &j);
     s.a = s.b = nullptr;
   }
 
@@ -731,6 +738,8 @@ struct PhysicsWorld::Impl {
     dynamics.addConstraint(s.constraint.get(), !j.enable_collision);
     s.a = a;
     s.b = b;
+    a->state_->joints.push_back(&j);
+    if (b) b->state_->joints.push_back(&j);
   }
 
   // ---- Sync ---------------------------------------------------------------------------------------
@@ -745,7 +754,10 @@ struct PhysicsWorld::Impl {
     tidy();
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
-    for (Collider* c : colliders.items()) check_collider(*c);
+    for (Collider* c : colliders.items()) {
+      const ColliderState& s = *c->state_;
+      if (!unchanged(*c, s) || (!s.member && s.body)) check_collider(*c);
+    }
     for (Rigidbody* rb : bodies.items()) check_body(*rb);
     structure_dirty = false;
     if (order_dirty) {
@@ -829,6 +841,16 @@ struct PhysicsWorld::Impl {
     return b.members.empty() ? nullptr : b.members.front();
   }
 
+  // The collider every point of a collision object belongs to, whatever part the point is on;
+  // null when that depends on the part (a body of several shapes) or there is none.
+  static Collider* sole_collider_of(const btCollisionObject* o) {
+    const ObjectInfo* i = info_of(o);
+    if (!i) return nullptr;
+    if (i->kind == ObjectKind::Collider) return i->collider;
+    const BodyState& b = *i->body->state_;
+    return b.compound || b.members.empty() ? nullptr : b.members.front();
+  }
+
   // A touching pair of one step: its colliders by serial (lower first) and its first points.
   struct Touch {
     std::uint64_t key;
@@ -898,6 +920,37 @@ struct PhysicsWorld::Impl {
       // one changed by how far the two sides moved toward each other. (Their turning is left
       // out: a rolling wheel stays on its rail.)
       const btVector3 closing = moved_in_step(man->getBody0()) - moved_in_step(man->getBody1());
+      // Most manifolds join two shapes that are each one collider (a wheel and a track piece):
+      // their pair is the same for every point, and a pair nobody hears needs only one point
+      // that touches.
+      Collider* const fixed0 = sole_collider_of(man->getBody0());
+      Collider* const fixed1 = sole_collider_of(man->getBody1());
+      if (fixed0 && fixed1) {
+        if (fixed0 == fixed1 || !fixed0->state_ || !fixed1->state_) continue;
+        const bool flip = fixed0->state_->serial > fixed1->state_->serial;
+        Collider* a = flip ? fixed1 : fixed0;
+        Collider* b = flip ? fixed0 : fixed1;
+        bool quiet = false, decided = false;
+        for (int k = 0; k < man->getNumContacts(); ++k) {
+          const btManifoldPoint& p = man->getContactPoint(k);
+          btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
+          if (distance > kTouching) continue;
+          if (!decided) {
+            quiet = !heard_this_step(*a) && !heard_this_step(*b);
+            decided = true;
+          }
+          if (quiet) {
+            std::uint64_t key = key_of(*a, *b);
+            if (quiet_pairs.empty() || quiet_pairs.back().key != key) quiet_pairs.push_back({key, a, b});
+            break;
+          }
+          Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
+          raw_points.push_back({key_of(*a, *b), static_cast<int>(raw_points.size()), a, b,
+                                {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f),
+                                 flip ? -normal : normal, distance}});
+        }
+        continue;
+      }
       for (int k = 0; k < man->getNumContacts(); ++k) {
         const btManifoldPoint& p = man->getContactPoint(k);
         btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
@@ -1335,8 +1388,12 @@ void PhysicsWorld::add(Rigidbody& b) {
 void PhysicsWorld::remove(Rigidbody& b) {
   if (!b.state_ || b.state_->world != this) return;
   BodyState& s = *b.state_;
-  for (Joint* j : impl_->joints.items())
-    if (j && (j->state_->a == &b || j->state_->b == &b)) impl_->tear_down(*j);
+  // In the joints' own order, as Bullet's list of constraints must change the same way
+  // whichever body goes.
+  std::vector<Joint*> attached = s.joints;
+  std::sort(attached.begin(), attached.end(),
+            [](const Joint* x, const Joint* y) { return x->state_->slot < y->state_->slot; });
+  for (Joint* j : attached) impl_->tear_down(*j);
   // Its colliders turn static (or join a body above) at the next sync.
   for (Collider* c : std::vector<Collider*>(s.members)) impl_->detach(*c);
   for (Collider* c : std::vector<Collider*>(s.riders)) impl_->detach(*c);
