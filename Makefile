@@ -9,8 +9,10 @@ FUZZ_SECONDS ?= 300
 # CI's short smoke runs build the targets at -O1 with line tables: quicker to build, and a
 # crash's stack still names the lines.
 FUZZ_CXX_FLAGS ?= -O2 -g -DNDEBUG
-# How many times `make crash-safety` kills a level-1 play.
+# How many times `make crash-safety` kills a level-1 play, and how many of them the sanitizer
+# build's test makes (its plays are several times slower).
 KILLS ?= 300
+SANITIZE_KILLS ?= 10
 
 .PHONY: setup build test test-sanitize fuzz crash-safety play bench layouts clean
 
@@ -29,7 +31,8 @@ test: build
 # reports' stacks need.
 test-sanitize: setup
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBT_SANITIZE=ON -DBT_BENCH=OFF >/dev/null
+	  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DBT_SANITIZE=ON -DBT_BENCH=OFF \
+	  -DBT_CRASH_SAFETY_KILLS=$(SANITIZE_KILLS) >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j$(JOBS)
 	@cd $(SANITIZE_BUILD) && ASAN_OPTIONS=abort_on_error=1:detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j$(JOBS)

@@ -341,7 +341,7 @@ class ClipReader {
 };
 
 // `bullet-train validate` recognises clip files by their "clip" key.
-[[maybe_unused]] const bool kRegistered = [] {
+[[maybe_unused]] const bool kClipKindRegistered = [] {
   register_content_kind({"animation clip",
                          [](const json& doc) { return doc.is_object() && doc.contains("clip") && !doc.contains("objects"); },
                          [](const json& doc, LoadContext& ctx) { read_clip(doc, ctx); }});

@@ -20,16 +20,16 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-struct FaultCase {
+struct ClipFaultCase {
   const char* what;
   const char* body;   // the clip document less its opening {"clip": "Door",
   const char* fault;  // the one line expected, after "Door.json: "
 };
 
-class ClipFaults : public ::testing::TestWithParam<FaultCase> {};
+class ClipFaults : public ::testing::TestWithParam<ClipFaultCase> {};
 
 TEST_P(ClipFaults, GiveOneLineWithTheirPointer) {
-  const FaultCase& c = GetParam();
+  const ClipFaultCase& c = GetParam();
   ClipLoad load = parse_clip_text(std::string(R"({"clip": "Door", )") + c.body, "Door.json");
   EXPECT_EQ(load.clip, nullptr);
   ASSERT_EQ(load.errors.size(), 1u) << joined(load.errors);
@@ -39,62 +39,62 @@ TEST_P(ClipFaults, GiveOneLineWithTheirPointer) {
 INSTANTIATE_TEST_SUITE_P(
     Clip, ClipFaults,
     ::testing::Values(
-        FaultCase{"unknown key", R"("length": 1, "looping": true})",
+        ClipFaultCase{"unknown key", R"("length": 1, "looping": true})",
                   "/looping: unknown key 'looping'; expected one of clip, length, loop, curves, events"},
-        FaultCase{"wrong type", R"("length": "1"})", "/length: expected a number, got a string"},
-        FaultCase{"unknown curve key",
+        ClipFaultCase{"wrong type", R"("length": "1"})", "/length: expected a number, got a string"},
+        ClipFaultCase{"unknown curve key",
                   R"("curves": [{"property": "position", "ease": 1, "keys": [[1, [0, 0, 0]]]}]})",
                   "/curves/0/ease: unknown key 'ease'; expected one of path, property, interpolation, keys"},
-        FaultCase{"unsorted keys",
+        ClipFaultCase{"unsorted keys",
                   R"("curves": [{"property": "scale", "keys": [[0, [1, 1, 1]], [0.8, [2, 2, 2]], [0.4, [1, 1, 1]]]}]})",
                   "/curves/0/keys/2/0: keys must be in time order: 0.4 s does not come after 0.8 s"},
-        FaultCase{"two keys at one time",
+        ClipFaultCase{"two keys at one time",
                   R"("curves": [{"property": "active", "keys": [[0.5, true], [0.5, false]]}]})",
                   "/curves/0/keys/1/0: keys must be in time order: 0.5 s does not come after 0.5 s"},
-        FaultCase{"negative time", R"("curves": [{"property": "active", "keys": [[-1, true]]}]})",
+        ClipFaultCase{"negative time", R"("curves": [{"property": "active", "keys": [[-1, true]]}]})",
                   "/curves/0/keys/0/0: expected a time of 0 or more seconds, got -1"},
-        FaultCase{"value of the wrong form", R"("curves": [{"property": "position", "keys": [[1, 3]]}]})",
+        ClipFaultCase{"value of the wrong form", R"("curves": [{"property": "position", "keys": [[1, 3]]}]})",
                   "/curves/0/keys/0/1: expected [x, y, z], got an int"},
-        FaultCase{"flag given a number", R"("curves": [{"property": "active", "keys": [[1, 1]]}]})",
+        ClipFaultCase{"flag given a number", R"("curves": [{"property": "active", "keys": [[1, 1]]}]})",
                   "/curves/0/keys/0/1: expected true or false, got an int"},
-        FaultCase{"unknown property", R"("curves": [{"property": "colour", "keys": [[1, 1]]}]})",
+        ClipFaultCase{"unknown property", R"("curves": [{"property": "colour", "keys": [[1, 1]]}]})",
                   "/curves/0/property: 'colour' is not a property; expected position, rotation, euler_angles, "
                   "scale, active, <Component>.<field> or <Component>.enabled"},
-        FaultCase{"unknown component", R"("curves": [{"property": "Lantern.intensity", "keys": [[1, 1]]}]})",
+        ClipFaultCase{"unknown component", R"("curves": [{"property": "Lantern.intensity", "keys": [[1, 1]]}]})",
                   "/curves/0/property: unknown component type 'Lantern'"},
-        FaultCase{"unknown field", R"("curves": [{"property": "ClipProbe.brightness", "keys": [[1, 1]]}]})",
+        ClipFaultCase{"unknown field", R"("curves": [{"property": "ClipProbe.brightness", "keys": [[1, 1]]}]})",
                   "/curves/0/property: ClipProbe has no field 'brightness'"},
-        FaultCase{"field no curve can drive", R"("curves": [{"property": "ClipProbe.label", "keys": [[1, 1]]}]})",
+        ClipFaultCase{"field no curve can drive", R"("curves": [{"property": "ClipProbe.label", "keys": [[1, 1]]}]})",
                   "/curves/0/property: field 'label' of ClipProbe is a string; a curve drives float, int and "
                   "bool fields"},
-        FaultCase{"path with an empty name",
+        ClipFaultCase{"path with an empty name",
                   R"("curves": [{"path": "Doors//Left", "property": "position", "keys": [[1, [0, 0, 0]]]}]})",
                   "/curves/0/path: 'Doors//Left' is not a path of names joined by '/'"},
-        FaultCase{"smooth flag",
+        ClipFaultCase{"smooth flag",
                   R"("curves": [{"property": "ClipProbe.lit", "interpolation": "smooth", "keys": [[1, true]]}]})",
                   "/curves/0/interpolation: an on/off value can only step: its interpolation is constant"},
-        FaultCase{"smooth rotation",
+        ClipFaultCase{"smooth rotation",
                   R"("curves": [{"property": "rotation", "interpolation": "smooth", "keys": [[1, [0, 0, 0]]]}]})",
                   "/curves/0/interpolation: rotation keys turn linear or constant; use euler_angles for a smooth "
                   "turn"},
-        FaultCase{"curve without keys", R"("curves": [{"property": "position", "keys": []}]})",
+        ClipFaultCase{"curve without keys", R"("curves": [{"property": "position", "keys": []}]})",
                   "/curves/0/keys: a curve needs at least one key"},
-        FaultCase{"key beyond the length",
+        ClipFaultCase{"key beyond the length",
                   R"("length": 1, "curves": [{"property": "ClipProbe.level", "keys": [[0, 1], [2, 3]]}]})",
                   "/curves/0/keys: a key at 2 s lies beyond the clip's length 1"},
-        FaultCase{"event beyond the length", R"("length": 1, "events": [{"time": 1.5, "method": "ProbeDing"}]})",
+        ClipFaultCase{"event beyond the length", R"("length": 1, "events": [{"time": 1.5, "method": "ProbeDing"}]})",
                   "/events/0/time: the event at 1.5 s lies beyond the clip's length 1"},
-        FaultCase{"no length at all", R"("curves": [{"property": "position", "keys": [[0, [1, 2, 3]]]}]})",
+        ClipFaultCase{"no length at all", R"("curves": [{"property": "position", "keys": [[0, [1, 2, 3]]]}]})",
                   "/: a clip needs a length above 0: give \"length\" or a key or event after time 0"},
-        FaultCase{"method no component has", R"("events": [{"time": 0.5, "method": "OpenTheDoors"}]})",
+        ClipFaultCase{"method no component has", R"("events": [{"time": 0.5, "method": "OpenTheDoors"}]})",
                   "/events/0/method: no component has a method 'OpenTheDoors'"},
-        FaultCase{"argument the method does not take",
+        ClipFaultCase{"argument the method does not take",
                   R"("events": [{"time": 0.5, "method": "ProbeSay", "argument": 3}]})",
                   "/events/0/method: ProbeSay takes string, got int 3"},
-        FaultCase{"argument to a method without one",
+        ClipFaultCase{"argument to a method without one",
                   R"("events": [{"time": 0.5, "method": "ProbeDing", "argument": true}]})",
                   "/events/0/method: ProbeDing takes no argument, got bool true"},
-        FaultCase{"event without time", R"("events": [{"method": "ProbeDing"}]})", "/events/0: missing \"time\""}),
+        ClipFaultCase{"event without time", R"("events": [{"method": "ProbeDing"}]})", "/events/0: missing \"time\""}),
     [](const auto& info) {
       std::string n;
       for (char ch : std::string(info.param.what)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -22,14 +22,14 @@ namespace {
 constexpr double kEpsilon = 1e-6;
 constexpr double kForever = std::numeric_limits<double>::infinity();
 
-std::string number(double v) {
+std::string number_text(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", v);
   return buf;
 }
 
-std::string point(Vec2 p) { return "(" + number(p.x) + ", " + number(p.y) + ")"; }
-std::string point(Vec3 p) { return "(" + number(p.x) + ", " + number(p.y) + ", " + number(p.z) + ")"; }
+std::string point(Vec2 p) { return "(" + number_text(p.x) + ", " + number_text(p.y) + ")"; }
+std::string point(Vec3 p) { return "(" + number_text(p.x) + ", " + number_text(p.y) + ", " + number_text(p.z) + ")"; }
 
 // A name matches the object's name; a path matches the end of the object's path.
 bool matches(const SceneObject& o, std::string_view q) {
@@ -317,7 +317,7 @@ void InputSystem::perform(const InputAction& a, InputClock clock, const std::str
   nlohmann::json data = nlohmann::json::object();
   if (!place.empty()) data["place"] = place;
   auto for_text = [&](const char* tap_word) {
-    return a.hold_for > 0 ? " held for " + number(a.hold_for) + " s" : std::string(" ") + tap_word;
+    return a.hold_for > 0 ? " held for " + number_text(a.hold_for) + " s" : std::string(" ") + tap_word;
   };
 
   switch (a.kind) {
@@ -346,7 +346,7 @@ void InputSystem::perform(const InputAction& a, InputClock clock, const std::str
       h.clock = clock;
       h.until = a.hold_for > 0 ? now(clock) + a.hold_for : kForever;
       hold(std::move(h));
-      record(a.name + " held at " + number(a.value) + (a.hold_for > 0 ? " for " + number(a.hold_for) + " s" : ""),
+      record(a.name + " held at " + number_text(a.value) + (a.hold_for > 0 ? " for " + number_text(a.hold_for) + " s" : ""),
              {{"axis", a.name}, {"value", a.value}, {"for", a.hold_for}}, place);
       return;
     }
@@ -458,14 +458,14 @@ void InputSystem::perform(const InputAction& a, InputClock clock, const std::str
       h.clock = clock;
       h.until = a.hold_for > 0 ? now(clock) + a.hold_for : kForever;
       hold(std::move(h));
-      record(what + (a.hold_for > 0 ? " for " + number(a.hold_for) + " s" : ""),
+      record(what + (a.hold_for > 0 ? " for " + number_text(a.hold_for) + " s" : ""),
              {{"stick", {a.point.x, a.point.y}}, {"for", a.hold_for}}, place);
       return;
     }
 
     case InputActionKind::Scroll:
       scroll_this_frame_ += a.value;
-      record("scroll " + number(a.value), {{"value", a.value}}, place);
+      record("scroll " + number_text(a.value), {{"value", a.value}}, place);
       return;
   }
 }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kInitialCapacity = 64;
 constexpr int kMaxCorners = 256;
-constexpr int kMaxPathPolys = 512;
+constexpr int kMaxCrowdPathPolys = 512;
 constexpr int kCorridorPolys = 256;  // the longest corridor a crowd agent holds
 // How far from the mesh a destination may lie and still count (the nearest mesh point is used).
 constexpr float kDestinationSearch[3] = {5, 10, 5};
@@ -352,10 +352,10 @@ float NavigationSystem::remaining_distance(const NavMeshAgent& agent) const {
       default: {
         // Asked for, not yet planned by the crowd: plan it here as the crowd will (a plain search,
         // so the figure does not jump when the crowd's own path arrives), and answer at once.
-        dtPolyRef polys[kMaxPathPolys];
+        dtPolyRef polys[kMaxCrowdPathPolys];
         int n = 0;
         crowd_->query->findPath(ag->corridor.getFirstPoly(), ag->targetRef, ag->npos, ag->targetPos, crowd_->filter,
-                                polys, &n, kMaxPathPolys);
+                                polys, &n, kMaxCrowdPathPolys);
         if (n == 0) break;
         float end[3];
         dtVcopy(end, ag->targetPos);

@@ -68,7 +68,7 @@ TEST(Ease, ExactValues) {
 // ---- Stretches of a path ---------------------------------------------------------------------
 
 // A corner: 10 along x, then 10 along z; closed, the closing segment is sqrt(200) long.
-const std::vector<Vec3> kCorner = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
+const std::vector<Vec3> kCornerPath = {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}};
 
 struct StretchCase {
   const char* name;
@@ -104,7 +104,7 @@ TEST_F(TweenTest, StretchesOfALinearPath) {
     opt.speed_based = c.speed_based;
     opt.auto_kill = false;
     opt.relative = true;
-    Tween t = tweens.path(o.transform(), kCorner, c.speed_based ? 5.0f : 4.0f, opt);
+    Tween t = tweens.path(o.transform(), kCornerPath, c.speed_based ? 5.0f : 4.0f, opt);
     t.set_stretch(c.from, c.to);
     run(c.seconds);
     SCOPED_TRACE(c.name);
@@ -120,7 +120,7 @@ TEST_F(TweenTest, RelativePathStartsWhereTheObjectStands) {
   PathTweenOptions opt;
   opt.relative = true;
   opt.speed_based = true;
-  tweens.path(o.transform(), kCorner, 5, opt);
+  tweens.path(o.transform(), kCornerPath, 5, opt);
   run(3);
   expect_vec(o.transform().position(), {110, 2, 5});
 }
@@ -131,7 +131,7 @@ TEST_F(TweenTest, AbsolutePathApproachesFromWhereTheObjectStands) {
   PathTweenOptions opt;
   opt.speed_based = true;
   opt.auto_kill = false;
-  Tween t = tweens.path(o.transform(), kCorner, 5, opt);
+  Tween t = tweens.path(o.transform(), kCornerPath, 5, opt);
   t.set_stretch(-1, 0);
   run(1);
   expect_vec(o.transform().position(), {0, 0, -5});
@@ -152,7 +152,7 @@ TEST_F(TweenTest, SecondPlayOfAStretchStartsAtItsBeginning) {
   opt.speed_based = true;
   opt.auto_kill = false;
   opt.start_paused = true;
-  Tween t = tweens.path(o.transform(), kCorner, 5, opt);
+  Tween t = tweens.path(o.transform(), kCornerPath, 5, opt);
   t.set_stretch(1, 2);
   t.play();
   run(2);
@@ -170,13 +170,13 @@ TEST_F(TweenTest, CurvedPathStopsExactlyOnEachWaypoint) {
   opt.relative = true;
   opt.speed_based = true;
   opt.auto_kill = false;
-  Tween t = tweens.path(o.transform(), kCorner, 5, opt);
+  Tween t = tweens.path(o.transform(), kCornerPath, 5, opt);
   for (int i = 0; i + 1 < 3; ++i) {
     t.set_stretch(i, i + 1);
     t.play();
     run(3);  // each stretch of the rounded corner is a little over 10 long
     EXPECT_TRUE(t.completed());
-    expect_vec(o.transform().position(), kCorner[i + 1], 1e-5f);
+    expect_vec(o.transform().position(), kCornerPath[i + 1], 1e-5f);
   }
 }
 
@@ -246,7 +246,7 @@ TEST_F(TweenTest, YoyoPathLoopRunsBackAlongThePath) {
   opt.loops = 2;
   opt.loop_mode = LoopMode::Yoyo;
   opt.orient_to_path = true;
-  tweens.path(o.transform(), kCorner, 5, opt);
+  tweens.path(o.transform(), kCornerPath, 5, opt);
   run(5);  // 4 s out, 1 s back
   expect_vec(o.transform().position(), {10, 0, 5});
   expect_vec(o.transform().forward(), {0, 0, -1}, 1e-3f);  // facing the way back
@@ -370,8 +370,8 @@ TEST_F(TweenTest, KillWithCompleteJumpsToTheEnd) {
   opt.relative = true;
   opt.speed_based = true;
   opt.on_complete = [&] { ++completions; };
-  Tween ta = tweens.path(a.transform(), kCorner, 1, opt);
-  Tween tb = tweens.path(b.transform(), kCorner, 1, opt);
+  Tween ta = tweens.path(a.transform(), kCornerPath, 1, opt);
+  Tween tb = tweens.path(b.transform(), kCornerPath, 1, opt);
   run(1);
   ta.kill(true);
   tb.kill();
@@ -445,7 +445,7 @@ TEST_F(TweenTest, DestroyingTheTargetKillsItsTweens) {
   SceneObject& o = make();
   PathTweenOptions opt;
   opt.relative = true;
-  Tween t = tweens.path(o.transform(), kCorner, 5, opt);
+  Tween t = tweens.path(o.transform(), kCornerPath, 5, opt);
   run(0.5);
   world.destroy(o);
   run(0.1);
@@ -482,7 +482,7 @@ TEST_F(TweenTest, RoutineResumesInTheFrameItsStretchCompletes) {
   opt.speed_based = true;
   opt.auto_kill = false;
   opt.start_paused = true;
-  walker.tween = tweens.path(o.transform(), kCorner, 10, opt);
+  walker.tween = tweens.path(o.transform(), kCornerPath, 10, opt);
   walker.start_routine("Walk");
   run(1);  // 10 frames; the first stretch takes 1 s = frames 1 to 10
   ASSERT_EQ(walker.arrivals.size(), 1u);
