@@ -37,6 +37,7 @@ namespace bt {
 
 class Component;
 class LoadContext;
+class ObjectPools;
 
 struct FieldInfo {
   std::string name;
@@ -98,7 +99,9 @@ struct ClassInfo : RecordInfo {
   const std::type_info* type = nullptr;  // the registered C++ class
   unsigned frame_hooks = kAllFrameHooks;  // FrameHook bits the class (or a base) overrides
   bool hears_contacts = true;  // overrides a trigger or collision hook (or a base does)
-  std::function<std::unique_ptr<Component>()> create;  // empty for abstract classes
+  // Empty for abstract classes. With pools, the component is made in its class's pool there;
+  // without, on the heap (probes and other components no World owns).
+  std::function<std::unique_ptr<Component>(ObjectPools*)> create;
   std::vector<MethodInfo> methods;
   std::vector<RoutineInfo> routines;
   // Checks a component read from a file against the content its fields name (clips a player

@@ -5,6 +5,10 @@
 
 namespace bt {
 
+void* allocate_routine_frame(const Component& owner, std::size_t size) {
+  return SlabPool::allocate(owner.world_ ? owner.world_->pools().of_size(size) : nullptr, size);
+}
+
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/class_info.h"
+#include "engine/core/object_pools.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_object.h"
@@ -26,7 +27,7 @@ class Collider;   // engine/physics
 struct Collision; // engine/physics
 class Camera;     // engine/render
 
-class Component : public Lifetime {
+class Component : public Lifetime, public PoolAllocated {
  public:
   Component() = default;
   ~Component() override = default;
@@ -165,6 +166,7 @@ class Component : public Lifetime {
  private:
   friend class World;
   friend class SceneObject;
+  friend void* allocate_routine_frame(const Component& owner, std::size_t size);
   template <class M>
   std::string routine_name(M member) const {
     if (const RoutineInfo* r = class_info().find_routine_by_member(member)) return r->name;

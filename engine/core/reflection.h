@@ -26,6 +26,7 @@
 #include "engine/core/event_list.h"
 #include "engine/core/load_context.h"
 #include "engine/core/math.h"
+#include "engine/core/object_pools.h"
 #include "engine/core/scene_object.h"
 
 namespace bt {
@@ -534,7 +535,13 @@ const ClassInfo& register_class(const char* name, ClassRegistry& registry = Clas
     info->base_class = &T::bt_base_type::static_class();
     info->base = info->base_class;
   }
-  if constexpr (!std::is_abstract_v<T>) info->create = [] { return std::unique_ptr<Component>(new T()); };
+  if constexpr (!std::is_abstract_v<T>) {
+    static_assert(alignof(T) <= SlabPool::kHeader, "a pooled component cannot be over-aligned");
+    info->create = [](ObjectPools* pools) {
+      if (!pools) return std::unique_ptr<Component>(new T());
+      return std::unique_ptr<Component>(new (pools->of_type(typeid(T), sizeof(T))) T());
+    };
+  }
   ClassBuilder<T> builder(*info);
   T::reflect(builder);
   registry.add(*info);

@@ -18,13 +18,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/slab_pool.h"
 
 namespace bt {
 
 class Component;
 class Scheduler;
 struct RoutineState;
+
+// A routine's frame in its owner's World (the scheduler then walks frames that lie in start
+// order); on the heap when the owner belongs to no World.
+void* allocate_routine_frame(const Component& owner, std::size_t size);
 
 enum class WaitKind { None, GameSeconds, RealSeconds, Frame, FixedStep, Routine, Condition };
 
@@ -42,6 +49,15 @@ class Routine {
     Scheduler* scheduler = nullptr;
     RoutineState* state = nullptr;
     std::exception_ptr error;
+
+    // A member routine of a component is made in its World's pools; any other on the heap.
+    template <class Self, class... Args>
+      requires std::is_base_of_v<Component, Self>
+    static void* operator new(std::size_t size, Self& self, Args&...) {
+      return allocate_routine_frame(self, size);
+    }
+    static void* operator new(std::size_t size) { return SlabPool::allocate(nullptr, size); }
+    static void operator delete(void* frame) noexcept { SlabPool::release(frame); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

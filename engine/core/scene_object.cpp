@@ -105,6 +105,10 @@ void SceneObject::tell_components_liveness() {
   }
 }
 
+SlabPool& SceneObject::pool_of(const std::type_info& type, std::size_t size) {
+  return world_.pools().of_type(type, size);
+}
+
 Component& SceneObject::attach(std::unique_ptr<Component> c) {
   c->object_ = this;
   c->world_ = &world_;
@@ -117,7 +121,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
 
 Component* SceneObject::add_component(const ClassInfo& cls) {
   if (!cls.create) return nullptr;
-  return &attach(cls.create());
+  return &attach(cls.create(&world_.pools()));
 }
 
 Component* SceneObject::get_component(std::string_view class_name) const {

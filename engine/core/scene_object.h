@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object_pools.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "engine/core/value.h"
@@ -17,7 +18,7 @@ class Component;
 class World;
 struct ClassInfo;
 
-class SceneObject : public Lifetime {
+class SceneObject : public Lifetime, public PoolAllocated {
  public:
   SceneObject(World& world, std::string name, int id);
   ~SceneObject() override;
@@ -84,6 +85,7 @@ class SceneObject : public Lifetime {
   friend class World;
   friend class Component;
   Component& attach(std::unique_ptr<Component> c);
+  SlabPool& pool_of(const std::type_info& type, std::size_t size);  // its World's
   void refresh_active_in_hierarchy(bool notify);
   void tell_components_liveness();  // after active_in_hierarchy_ or destroy_pending_ changed
   template <class T>

@@ -5,7 +5,8 @@ namespace bt {
 
 template <class T, class... Args>
 T& SceneObject::add_component(Args&&... args) {
-  auto c = std::make_unique<T>(std::forward<Args>(args)...);
+  static_assert(alignof(T) <= SlabPool::kHeader, "a pooled component cannot be over-aligned");
+  std::unique_ptr<T> c(new (pool_of(typeid(T), sizeof(T))) T(std::forward<Args>(args)...));
   T& ref = *c;
   attach(std::move(c));
   return ref;

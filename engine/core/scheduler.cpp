@@ -6,6 +6,7 @@
 
 #include "engine/core/class_info.h"
 #include "engine/core/component.h"
+#include "engine/core/world.h"
 
 namespace bt {
 
@@ -42,7 +43,8 @@ void Scheduler::clear() {
 
 RoutineHandle Scheduler::start(Component& owner, Routine routine, std::string name) {
   if (!routine.valid()) return {};
-  auto s = std::make_shared<RoutineState>();
+  // Made in the World's pools, so that the states a pass visits lie in start order.
+  auto s = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>(owner.world().pools()));
   s->handle = routine.release();
   s->owner = &owner;
   s->name = std::move(name);

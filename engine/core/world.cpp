@@ -50,7 +50,8 @@ KeyValueStore& World::store() { return store_ ? *store_ : *null_store_; }
 // ---- Objects -------------------------------------------------------------------------------
 
 SceneObject& World::create_object(std::string name, SceneObject* parent) {
-  objects_.push_back(std::make_unique<SceneObject>(*this, std::move(name), next_object_id()));
+  SlabPool& pool = pools_.of_type(typeid(SceneObject), sizeof(SceneObject));
+  objects_.push_back(std::unique_ptr<SceneObject>(new (pool) SceneObject(*this, std::move(name), next_object_id())));
   SceneObject& o = *objects_.back();
   if (parent) o.set_parent(parent, false);
   if (batch_depth_ > 0) batch_objects_.push_back(&o);

@@ -28,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/core/engine_system.h"
 #include "engine/core/key_value_store.h"
+#include "engine/core/object_pools.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/scheduler.h"
@@ -57,6 +58,8 @@ class World {
   Trace& trace() { return trace_; }
   TagsAndLayers& tags_and_layers() { return tags_and_layers_; }
   Scheduler& scheduler() { return scheduler_; }
+  // Where its objects, components and routines are made.
+  ObjectPools& pools() { return pools_; }
 
   // ---- Class-wide values and kept managers (see world_state.h) -----------------------
   // The World's value of type T, created on first use, kept across scene loads.
@@ -170,6 +173,8 @@ class World {
   void compact_component_lists();
   void fixed_steps();
 
+  // First, so that it goes last: everything below may hold blocks of it.
+  ObjectPools pools_;
   WorldOptions options_;
   Time time_;
   Random random_;

@@ -11,21 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/address_sanitizer.h"
+
 namespace bt::physics_detail {
 
 // Under AddressSanitizer every block goes back to the heap when Bullet frees it: a recycled
 // block would hide a use after free from the sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kRecyclesBulletBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kRecyclesBulletBlocks = false;
-#else
-inline constexpr bool kRecyclesBulletBlocks = true;
-#endif
-#else
-inline constexpr bool kRecyclesBulletBlocks = true;
-#endif
+inline constexpr bool kRecyclesBulletBlocks = !kUnderAddressSanitizer;
 
 // Routes Bullet's allocations through the recycler; idempotent. It must run before Bullet
 // allocates anything, since a block must go back to the allocator it came from.

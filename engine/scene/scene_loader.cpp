@@ -284,7 +284,7 @@ json save_tree(const SceneObject& o) {
     json fields = detail::write_record(c.get(), c->class_info());
     // Only what differs from a fresh component's defaults, as a designer would have set it.
     if (c->class_info().create) {
-      json defaults = detail::write_record(c->class_info().create().get(), c->class_info());
+      json defaults = detail::write_record(c->class_info().create(nullptr).get(), c->class_info());
       for (auto it = defaults.begin(); it != defaults.end(); ++it)
         if (fields.contains(it.key()) && fields[it.key()] == it.value()) fields.erase(it.key());
     }
