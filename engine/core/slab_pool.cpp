@@ -27,7 +27,7 @@ void* SlabPool::allocate(SlabPool* pool, std::size_t size) {
     slot = ::operator new(kHeader + size);
     pool = nullptr;
   }
-  static_cast<BlockHeader*>(slot)->pool = pool;
+  ::new (slot) BlockHeader{pool};
   return static_cast<std::byte*>(slot) + kHeader;
 }
 
@@ -52,8 +52,8 @@ void SlabPool::retire(SlabPool* pool) noexcept {
 void* SlabPool::take_slot() {
   ++in_use_;
   if (free_slots_) {
-    void* slot = free_slots_;
-    free_slots_ = *static_cast<void**>(slot);
+    FreeSlot* slot = free_slots_;
+    free_slots_ = slot->next;
     return slot;
   }
   if (next_ == end_) {
@@ -70,8 +70,7 @@ void* SlabPool::take_slot() {
 
 void SlabPool::give_back(void* slot) noexcept {
   --in_use_;
-  *static_cast<void**>(slot) = free_slots_;
-  free_slots_ = slot;
+  free_slots_ = ::new (slot) FreeSlot{free_slots_};
 }
 
 }  // namespace bt

@@ -46,7 +46,10 @@ class SlabPool {
   std::size_t slot_size_;   // header and block, rounded to the header's alignment
   std::size_t block_size_;
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
-  void* free_slots_ = nullptr;  // a list threaded through the freed slots
+  struct FreeSlot {
+    FreeSlot* next;
+  };
+  FreeSlot* free_slots_ = nullptr;  // a list threaded through the freed slots
   std::byte* next_ = nullptr;   // the unused rest of the newest chunk
   std::byte* end_ = nullptr;
   std::size_t next_chunk_slots_ = 16;  // chunks grow, so a small World stays small
