@@ -36,7 +36,7 @@ TEST(SlabPoolTest, BlocksOfAChunkFollowEachOtherAndFreedSlotsAreReused) {
   std::vector<const void*> blocks;
   for (int i = 0; i < 16; ++i) blocks.push_back(SlabPool::allocate(pool.get(), 40));  // the first chunk
   for (const void* b : blocks) EXPECT_EQ(address(b) % SlabPool::kHeader, 0);
-  EXPECT_EQ(pool->blocks_in_use(), 16u);
+  EXPECT_EQ(pool->blocks_in_use(), kPoolsReuseMemory ? 16u : 0u);  // the heap's, under a sanitizer
   if (kPoolsReuseMemory) {
     EXPECT_TRUE(evenly_spaced(blocks));
     void* fifth = const_cast<void*>(blocks[5]);
