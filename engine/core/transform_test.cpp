@@ -81,5 +81,30 @@ TEST(Transform, WorldValuesReadBeforeAChangeAboveFollowIt) {
   EXPECT_TRUE(bt::testing::near(t.euler_angles(), {0, 45, 0}, 1e-3f));
 }
 
+// Setting a world pose reads back as that pose under any chain: one that only moves and turns
+// (as bodies' write-backs meet it each step), and ones scaled on some level.
+TEST(Transform, AWorldPoseSetUnderAChainReadsBack) {
+  struct Case {
+    Vec3 top_scale, middle_scale;
+  } cases[] = {{{1, 1, 1}, {1, 1, 1}}, {{2, 2, 2}, {1, 1, 1}}, {{1, 1, 1}, {0.5f, 0.5f, 0.5f}}, {{1, 3, 1}, {1, 1, 1}}};
+  for (const Case& c : cases) {
+    World world;
+    auto& top = world.create_object("Top");
+    auto& middle = world.create_object("Middle", &top);
+    auto& leaf = world.create_object("Leaf", &middle);
+    top.transform().set_position({10, -2, 4});
+    top.transform().set_euler_angles({0, 30, 0});
+    top.transform().set_local_scale(c.top_scale);
+    middle.transform().set_local_position({0, 1, 2});
+    middle.transform().set_local_euler_angles({10, 0, 20});
+    middle.transform().set_local_scale(c.middle_scale);
+    const Quat turn = Quat::euler({5, 60, -15});
+    leaf.transform().set_position_and_rotation({3, 4, 5}, turn);
+    EXPECT_TRUE(bt::testing::near(leaf.transform().position(), {3, 4, 5}, 1e-4f)) << c.top_scale.y << " " << c.middle_scale.x;
+    EXPECT_TRUE(bt::testing::near(leaf.transform().rotation() * Vec3::forward(), turn * Vec3::forward(), 1e-4f));
+    EXPECT_TRUE(bt::testing::near(middle.transform().inverse_transform_point({3, 4, 5}), leaf.transform().local_position(), 1e-4f));
+  }
+}
+
 }  // namespace
 }  // namespace bt

@@ -682,18 +682,20 @@ struct PhysicsWorld::Impl {
         any = true;
       }
     }
-    for (Collider* c : colliders.items()) {
+    // The colliders the step's first pass found on another layer, in their order.
+    for (Collider* c : relayered) {
       ColliderState& s = *c->state_;
-      if (!s.in_world) continue;
-      int layer = (s.member && s.body ? s.body->object() : c->object()).layer();
-      if (s.info.layer != layer) {
-        s.info.layer = layer;
-        dynamics.refreshBroadphaseProxy(s.object.get());
-        any = true;
-      }
+      s.info.layer = layer_of(*c, s);
+      dynamics.refreshBroadphaseProxy(s.object.get());
+      any = true;
     }
+    relayered.clear();
     (void)any;
   }
+  static int layer_of(const Collider& c, const ColliderState& s) {
+    return (s.member && s.body ? s.body->object() : c.object()).layer();
+  }
+  std::vector<Collider*> relayered;  // kept from step to step: no allocation once grown
 
   void refresh_all_proxies() {
     tidy();
@@ -754,9 +756,13 @@ struct PhysicsWorld::Impl {
     tidy();
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
+    relayered.clear();
     for (Collider* c : colliders.items()) {
       const ColliderState& s = *c->state_;
       if (!unchanged(*c, s) || (!s.member && s.body)) check_collider(*c);
+      // A standalone collider on another layer gets its broadphase entry anew once the bodies
+      // are up to date (check_layers), in one pass with this one.
+      if (s.in_world && s.info.layer != layer_of(*c, s)) relayered.push_back(c);
     }
     for (Rigidbody* rb : bodies.items()) check_body(*rb);
     structure_dirty = false;
