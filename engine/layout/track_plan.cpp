@@ -21,7 +21,7 @@ constexpr float kEndSlack = 1e-3f;
 track::TrackOptions read_options(const json& j, Reader& r) {
   track::TrackOptions o;
   if (!r.object(j, {"gauge", "wheel_radius", "piece_length", "wall_width", "wall_thickness", "overlap", "friction",
-                    "seamless"}))
+                    "seamless", "straight_piece_length"}))
     return o;
   o.gauge = r.number(j, "gauge", o.gauge, true);
   o.wheel_radius = r.number(j, "wheel_radius", o.wheel_radius, true);
@@ -31,6 +31,7 @@ track::TrackOptions read_options(const json& j, Reader& r) {
   o.overlap = r.number(j, "overlap", o.overlap);
   o.friction = r.number(j, "friction", o.friction);
   o.seamless = r.flag(j, "seamless", o.seamless);
+  o.straight_piece_length = r.number(j, "straight_piece_length", o.straight_piece_length, true);
   return o;
 }
 

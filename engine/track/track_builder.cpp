@@ -107,7 +107,10 @@ std::string TrackBuilder::section_name(const std::string& kind, const std::strin
 Section TrackBuilder::lay(float length, float radius, float degrees, float rise, SceneObject* set_object,
                           const std::string& name, const std::string& set_mesh_name) {
   Section section;
-  const int pieces = std::max(1, static_cast<int>(std::lround(length / options_.piece_length)));
+  const bool level_straight = radius <= 0 && rise == 0 && !set_object;
+  const float piece_length = level_straight && options_.straight_piece_length > 0 ? options_.straight_piece_length
+                                                                                   : options_.piece_length;
+  const int pieces = std::max(1, static_cast<int>(std::lround(length / piece_length)));
   const float turn = radius > 0 ? degrees / pieces : 0;  // per piece
   const float step = length / pieces;                     // arc length per piece
   // A grade eases in and out: the height follows half a cosine wave, level at both ends, so

@@ -56,6 +56,9 @@ struct TrackOptions {
   float gauge = 2;             // between the groove bottoms of the two rails
   float wheel_radius = 0.75f;  // the wheels the grooves are cut for
   float piece_length = 4;      // along the track
+  // Level straights may come in longer pieces, the same mesh stretched (its overlap with it):
+  // fewer objects for the physics step to keep. 0: piece_length, as curves and grades are.
+  float straight_piece_length = 0;
   float wall_width = 1.4f;     // each wall, up its slope; inner walls end short of the middle
   float wall_thickness = 0.2f;
   float overlap = 0.1f;        // how far boxes reach into the next piece, so curves leave no gaps

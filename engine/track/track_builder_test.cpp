@@ -146,3 +146,57 @@ TEST(TrackBuilderTest, ACrossingsArmsStandClearOfTheMainLine) {
 
 }  // namespace
 }  // namespace bt::track
+
+namespace bt::track {
+namespace {
+
+// Level straights may come in longer pieces while curves and grades keep theirs; wheels sit on
+// them, on a joint and where the straight meets a curve, as they do on short pieces.
+TEST(TrackBuilderTest, StraightsInLongerPiecesSeatTheWheelsAsShortOnesDo) {
+  // Where three wheels settle, mid-piece, on a joint between long pieces and just into the curve.
+  auto settle = [](float straight_piece_length) {
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::install(world);
+    TrackOptions options;
+    options.straight_piece_length = straight_piece_length;
+    TrackBuilder builder(world, physics, options);
+    Section line = builder.straight(100);
+    Section bend = builder.curve(200, 10);
+    Section climb = builder.grade(40, 2);
+    if (straight_piece_length > 0) {
+      EXPECT_EQ(line.object->child_count(), 5);
+      for (SceneObject* piece : line.object->children()) EXPECT_NEAR(piece->transform().local_scale().z, 5, 1e-4f);
+    }
+    EXPECT_EQ(bend.object->child_count(), static_cast<int>(std::lround(200 * 10 * kDeg2Rad / 4))) << "chords of 4";
+    EXPECT_EQ(climb.object->child_count(), 10);
+    std::vector<Vec3> centre = line.centre_line;
+    centre.insert(centre.end(), bend.centre_line.begin() + 1, bend.centre_line.end());
+    const float seat = options.wheel_radius / 0.70710678f;
+    std::vector<Rigidbody*> wheels;
+    for (float along : {10.0f, 40.0f, 101.0f}) {
+      const TrackPose p = pose_along(centre, along);
+      SceneObject& w = world.create_object("Wheel");
+      w.set_layer(kWheelLayer);
+      w.transform().set_position(p.position - p.right() * (options.gauge / 2) + Vec3{0, seat + 0.05f, 0});
+      w.add_component<SphereCollider>().radius = options.wheel_radius;
+      wheels.push_back(&w.add_component<Rigidbody>());
+    }
+    for (int i = 0; i < 100; ++i) world.run_frame(0.02f);
+    std::vector<RailOffset> offsets;
+    for (Rigidbody* w : wheels) offsets.push_back(rail_offset(w->transform().position(), centre, options));
+    return offsets;
+  };
+  const std::vector<RailOffset> short_pieces = settle(0), long_pieces = settle(20);
+  for (std::size_t i = 0; i < long_pieces.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(long_pieces[i].lateral, short_pieces[i].lateral, 1e-3f);
+    EXPECT_NEAR(long_pieces[i].vertical, short_pieces[i].vertical, 1e-3f);
+    EXPECT_LT(std::fabs(long_pieces[i].lateral), 0.01f) << "in the groove";
+  }
+  TrackOptions stretched;
+  stretched.straight_piece_length = 20;
+  EXPECT_EQ(piece_mesh_name(stretched), "track/piece") << "the standard mesh, stretched";
+}
+
+}  // namespace
+}  // namespace bt::track
