@@ -255,7 +255,10 @@ void vThirdPersonController::fixed_update() {
   float m = input_.magnitude();
   Vec3 dir = m > 1e-4f ? input_ / m : Vec3{};
 
-  Ground g = check_ground();
+  // Parked (its body made kinematic by what carries it, a train or a car), the character finds
+  // no ground and moves itself nowhere: its probes are left out and it keeps its last footing.
+  const bool parked = body_->is_kinematic;
+  Ground g = parked ? Ground{} : check_ground();
   float slope = angle_between(g.normal, Vec3::up());
   bool walkable = g.hit && slope <= slopeLimit + 0.01f;
   Vec3 v = body_->velocity();
@@ -265,10 +268,12 @@ void vThirdPersonController::fixed_update() {
     isAirborne = false;
     trace("landed");
   }
-  isGrounded = walkable && !isAirborne;
+  if (!parked) isGrounded = walkable && !isAirborne;
 
-  body_->use_gravity = true;
-  if (isRolling) {
+  if (!parked) body_->use_gravity = true;
+  if (parked) {
+    // carried: the carrier moves the body
+  } else if (isRolling) {
     roll_left_ -= dt;
     if (roll_left_ <= 0) isRolling = false;
     Vec3 f = transform().forward();

@@ -106,6 +106,28 @@ TEST_F(CharacterTest, GatingFlagsStopTheMovementInput) {
   EXPECT_NEAR(c.body()->velocity().x, 2 / 1.1f, 0.05f);
 }
 
+// Parked on what carries it (its body kinematic, as the game parks it on a train), the
+// character keeps its footing wherever it is carried, moves itself nowhere on the stick, and
+// walks again once its body is its own.
+TEST_F(CharacterTest, AParkedCharacterIsCarriedWithItsFootingAndWalksAgainWhenLetGo) {
+  auto& c = character();
+  seconds(0.3);
+  ASSERT_TRUE(c.isGrounded);
+  c.body()->set_kinematic(true);
+  c.transform().set_position({0, 6, 0});  // carried up, off the ground
+  hold("Vertical", 1);
+  seconds(0.5);
+  EXPECT_TRUE(c.isGrounded) << "its footing is the carrier's";
+  EXPECT_FALSE(c.isAirborne);
+  EXPECT_NEAR(c.transform().position().z, 0, 1e-4f) << "the stick moves it nowhere";
+  EXPECT_NEAR(c.transform().position().y, 6, 1e-4f);
+  c.transform().set_position({0, 0.02f, 0});  // set down
+  c.body()->set_kinematic(false);
+  seconds(0.5);
+  EXPECT_TRUE(c.isGrounded);
+  EXPECT_GT(c.transform().position().z, 1) << "walking on the stick again";
+}
+
 TEST_F(CharacterTest, TurnsTowardsTheCameraRelativeInput) {
   auto& c = character();
   SceneObject& cam = world.create_object("Camera");
