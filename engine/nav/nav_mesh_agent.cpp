@@ -28,11 +28,16 @@ void NavMeshAgent::reflect(ClassBuilder<NavMeshAgent>& c) {
       .method("set_is_stopped", &NavMeshAgent::set_is_stopped);
 }
 
+NavigationSystem* NavMeshAgent::navigation() const {
+  // Asked every step by each follower: the system the agent joined, without a search.
+  return navigation_ ? navigation_ : world().system<NavigationSystem>();
+}
+
 bool NavMeshAgent::set_destination(Vec3 target) {
   destination_ = target;
   has_destination_ = true;
   remaining_valid_ = false;
-  NavigationSystem* nav = world().system<NavigationSystem>();
+  NavigationSystem* nav = navigation();
   if (!nav || !is_active_and_enabled()) {
     destination_dirty_ = true;
     return false;
@@ -42,40 +47,40 @@ bool NavMeshAgent::set_destination(Vec3 target) {
 
 void NavMeshAgent::reset_path() {
   has_destination_ = false;
-  if (NavigationSystem* nav = world().system<NavigationSystem>()) nav->clear_destination(*this);
+  if (NavigationSystem* nav = navigation()) nav->clear_destination(*this);
   remaining_valid_ = false;
   destination_dirty_ = false;
 }
 
 float NavMeshAgent::remaining_distance() const {
   if (!has_destination_) return 0;
-  NavigationSystem* nav = world().system<NavigationSystem>();
+  NavigationSystem* nav = navigation();
   return nav ? nav->remaining_distance(*this) : std::numeric_limits<float>::infinity();
 }
 
 bool NavMeshAgent::remaining_at_most(float limit) const {
   if (!has_destination_) return 0 <= limit;
-  NavigationSystem* nav = world().system<NavigationSystem>();
+  NavigationSystem* nav = navigation();
   return nav ? nav->remaining_at_most(*this, limit) : false;
 }
 
 bool NavMeshAgent::warp(Vec3 position) {
-  NavigationSystem* nav = world().system<NavigationSystem>();
+  NavigationSystem* nav = navigation();
   return nav && nav->warp(*this, position);
 }
 
 void NavMeshAgent::on_enable() {
-  if (NavigationSystem* nav = world().system<NavigationSystem>()) nav->add_agent(*this);
+  if (NavigationSystem* nav = navigation()) nav->add_agent(*this);
 }
 
 void NavMeshAgent::on_disable() {
-  if (NavigationSystem* nav = world().system<NavigationSystem>()) nav->remove_agent(*this);
+  if (NavigationSystem* nav = navigation()) nav->remove_agent(*this);
   has_destination_ = false;
   velocity_ = desired_velocity_ = {};
 }
 
 void NavMeshAgent::on_destroy() {
-  if (NavigationSystem* nav = world().system<NavigationSystem>()) nav->remove_agent(*this);
+  if (NavigationSystem* nav = navigation()) nav->remove_agent(*this);
 }
 
 }  // namespace bt

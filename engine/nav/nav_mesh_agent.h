@@ -68,6 +68,8 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavigationSystem;
+  NavigationSystem* navigation() const;
+  NavigationSystem* navigation_ = nullptr;  // the system it joined, while it is in it
   Vec3 destination_{};
   bool has_destination_ = false;
   bool destination_dirty_ = false;  // not yet handed to the crowd

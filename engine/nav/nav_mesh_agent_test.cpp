@@ -60,31 +60,62 @@ TEST_F(NavAgentTest, ReachesItsDestinationRoundTheWall) {
   EXPECT_TRUE(a.has_destination());
 }
 
-// A crowd that steers every other step: the agents still walk every step, smoothly and at
-// their speed, round the wall to the same spot, and stand there.
-TEST_F(NavAgentTest, ACrowdSteeringEveryOtherStepWalksEveryStepToTheSameEnd) {
-  nav.steps_per_crowd_update = 2;
-  const Vec3 goal{12, 0, 0};
-  NavMeshAgent& a = make_agent({-12, 0, 0}, 1.5f);
-  a.speed = 3;
-  ASSERT_TRUE(a.set_destination(goal));
-  world.run_frame(0.02f);  // stood on the mesh
-  Vec3 last = a.transform().position();
-  int still_steps = 0;
-  bool crossed_wall = false;
-  for (int step = 0; step < 15 * 50; ++step) {
-    world.run_frame(0.02f);
-    Vec3 p = a.transform().position();
-    float moved = distance(p, last);
-    EXPECT_LE(moved, a.speed * 0.02f * 1.25f) << "no jumps, step " << step;
-    if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
-    if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
-    last = p;
+// However the crowd is run (steering every step or every other step, in full detail or, far
+// from the player, without shortcuts), an agent walks every step, smoothly and at its speed, round the
+// wall to the same spot, and stands there.
+TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
+  struct Case {
+    const char* name;
+    int steps_per_update;
+    bool far_from_focus;
+  };
+  const Case cases[] = {{"every step", 1, false}, {"every other step", 2, false}, {"far from the player", 2, true}};
+  SceneObject& player = world.create_object("Player");
+  player.transform().set_position({0, 0, 200});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nav.steps_per_crowd_update = c.steps_per_update;
+    nav.focus = c.far_from_focus ? &player : nullptr;
+    nav.detail_radius = 30;
+    const Vec3 goal{12, 0, 0};
+    NavMeshAgent& a = make_agent({-12, 0, 0}, 1.5f);
+    a.speed = 3;
+    ASSERT_TRUE(a.set_destination(goal));
+    world.run_frame(0.02f);  // stood on the mesh
+    Vec3 last = a.transform().position();
+    int still_steps = 0;
+    bool crossed_wall = false;
+    for (int step = 0; step < 15 * 50; ++step) {
+      world.run_frame(0.02f);
+      Vec3 p = a.transform().position();
+      float moved = distance(p, last);
+      EXPECT_LE(moved, a.speed * 0.02f * 1.25f) << "no jumps, step " << step;
+      if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
+      if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+      last = p;
+    }
+    EXPECT_EQ(still_steps, 0) << "it walks in the steps between the crowd's too";
+    EXPECT_FALSE(crossed_wall);
+    EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
+    EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+    world.destroy(a.object());
   }
-  EXPECT_EQ(still_steps, 0) << "it walks in the steps between the crowd's too";
-  EXPECT_FALSE(crossed_wall);
-  EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
-  EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+}
+
+// Out of the player's sight two people walking head-on into each other still find a way past.
+TEST_F(NavAgentTest, TwoAgentsHeadOnFarFromThePlayerPassEachOther) {
+  SceneObject& player = world.create_object("Player");
+  player.transform().set_position({0, 0, 200});
+  nav.focus = &player;
+  nav.detail_radius = 30;
+  nav.steps_per_crowd_update = 2;
+  NavMeshAgent& a = make_agent({-15, 0, 12}, 0.3f);
+  NavMeshAgent& b = make_agent({15, 0, 12}, 0.3f);
+  a.set_destination({15, 0, 12});
+  b.set_destination({-15, 0, 12});
+  run(20);
+  EXPECT_LT(a.remaining_distance(), 0.5f);
+  EXPECT_LT(b.remaining_distance(), 0.5f);
 }
 
 TEST_F(NavAgentTest, TopSpeedAndTurningFollowTheSettings) {

@@ -99,7 +99,10 @@ NavigationSystem& NavigationSystem::install(World& world) {
 }
 
 NavigationSystem::NavigationSystem() = default;
-NavigationSystem::~NavigationSystem() = default;
+NavigationSystem::~NavigationSystem() {
+  for (auto& a : agents_)
+    if (a) a->navigation_ = nullptr;
+}
 
 int NavigationSystem::agent_count() const {
   int n = 0;
@@ -181,7 +184,7 @@ void NavigationSystem::scene_loaded(World& world) {
 // ---- Agents ----------------------------------------------------------------------------------
 
 namespace {
-dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed) {
+dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed, bool in_detail = true) {
   dtCrowdAgentParams p{};
   p.radius = std::max(a.radius, 0.01f);
   p.height = std::max(a.height, 0.01f);
@@ -190,8 +193,11 @@ dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed) {
   p.collisionQueryRange = p.radius * kNeighbourReach;
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
-                  DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+  // Out of the player's sight paths are left as planned, without shortcuts. (Avoidance stays
+  // as it is everywhere: a coarser one lets people walking head-on into each other stand
+  // for ever.)
+  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+  if (in_detail) p.updateFlags |= DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = 0;
   p.queryFilterType = 0;
   p.userData = nullptr;
@@ -201,6 +207,7 @@ dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed) {
 
 void NavigationSystem::add_agent(NavMeshAgent& agent) {
   if (std::find(agents_.begin(), agents_.end(), &agent) == agents_.end()) agents_.push_back(&agent);
+  agent.navigation_ = this;
   if (build_on_first_agent_) {
     build_on_first_agent_ = false;
     rebuild(agent.world());  // places every enabled agent, this one included
@@ -211,6 +218,7 @@ void NavigationSystem::add_agent(NavMeshAgent& agent) {
 void NavigationSystem::remove_agent(NavMeshAgent& agent) {
   leave_crowd(agent);
   std::erase_if(agents_, [&](const Ref<NavMeshAgent>& r) { return !r || r.get() == &agent; });
+  agent.navigation_ = nullptr;
   agent.has_destination_ = false;
   agent.destination_dirty_ = false;
   agent.remaining_valid_ = false;
@@ -398,6 +406,9 @@ void NavigationSystem::physics_step(World&, float dt) {
   if (!crowd_) return;
   const int every = std::max(1, steps_per_crowd_update);
   const bool crowd_moves = steps_since_update_ + 1 >= every;
+  SceneObject* seen_from = focus && focus->active_in_hierarchy() ? focus.get() : nullptr;
+  const Vec3 eye = seen_from ? seen_from->transform().position() : Vec3{};
+  const float detail = detail_radius * detail_radius;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
     if (!a) continue;
@@ -449,7 +460,8 @@ void NavigationSystem::physics_step(World&, float dt) {
       float room = (exact ? remaining_distance(*a) : line) - s;
       if (room > 0) top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * room)) : a->speed;
     }
-    dtCrowdAgentParams p = crowd_params(*a, top);
+    const bool in_detail = !seen_from || (feet - eye).sqr_magnitude() <= detail;
+    dtCrowdAgentParams p = crowd_params(*a, top, in_detail);
     crowd_->crowd->updateAgentParameters(a->crowd_id_.index, &p);
   }
 

@@ -10,6 +10,7 @@
 // last word of a step.
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ class NavigationSystem final : public EngineSystem {
   // together; in the steps between, agents go on along the velocity it last gave them. A
   // town's crowd of a few hundred people steers well at half the physics rate.
   int steps_per_crowd_update = 1;
+  // Agents farther than detail_radius from the focus (the player) leave their paths as
+  // planned, without looking for shortcuts. Without a focus every agent steers in full.
+  Ref<SceneObject> focus;
+  float detail_radius = std::numeric_limits<float>::infinity();
 
   // Builds the mesh now, from the source or from given triangles. Agents already enabled join
   // the new mesh where they stand. On failure the mesh is empty, agents stand, and

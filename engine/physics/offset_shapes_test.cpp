@@ -17,13 +17,19 @@
 namespace bt {
 namespace {
 
-// Counts the trigger hooks it hears.
+// Counts the trigger and collision hooks it hears.
 class ZoneLog : public Component {
   BT_COMPONENT(ZoneLog, Component)
  public:
   int enters = 0, exits = 0;
   void on_trigger_enter(Collider&) override { ++enters; }
   void on_trigger_exit(Collider&) override { ++exits; }
+  void on_collision_enter(const Collision& c) override {
+    ++enters;
+    contacts = static_cast<int>(c.contacts.size());
+  }
+  void on_collision_exit(const Collision&) override { ++exits; }
+  int contacts = 0;
 };
 BT_REGISTER_COMPONENT(ZoneLog)
 void ZoneLog::reflect(ClassBuilder<ZoneLog>&) {}
@@ -43,6 +49,21 @@ class OffsetShapesTest : public ::testing::Test {
     c.center = {0, 0.9f, 0};
     o.add_component<Rigidbody>().set_kinematic(true);
     return o;
+  }
+  // Moves `mover` by code along x from 0 to 10 through `zone`, a step at a time, and checks it
+  // entered once where x was `enter_x` and left once at the first step past `exit_x`.
+  void cross(SceneObject& mover, SceneObject& zone, const ZoneLog& log, float enter_x, float exit_x) {
+    float entered = NAN, left = NAN;
+    for (float x = 0; x <= 10; x += 0.02f) {
+      mover.transform().set_position({x, 0, 0});
+      steps(1);
+      if (log.enters == 1 && std::isnan(entered)) entered = x;
+      if (log.exits == 1 && std::isnan(left)) left = x;
+    }
+    EXPECT_EQ(log.enters, 1) << zone.name();
+    EXPECT_EQ(log.exits, 1) << zone.name();
+    EXPECT_NEAR(entered, enter_x, 0.04f) << zone.name();
+    EXPECT_NEAR(left, exit_x + 0.02f, 0.04f) << zone.name() << ": the first step apart";
   }
   World world;
   PhysicsWorld& physics = PhysicsWorld::install(world);
@@ -72,9 +93,9 @@ TEST_F(OffsetShapesTest, AKinematicCapsuleOverItsFeetIsFoundWhereItStands) {
   EXPECT_FALSE(physics.raycast(behind + Vec3{0, 5, 0}, Vec3::down(), 10)) << "nothing behind the feet";
 }
 
-// A walker stepping through a zone off its object's origin enters where the shapes first touch
-// and leaves where they part, as the shapes stand.
-TEST_F(OffsetShapesTest, ZonesOffTheirOriginMeetWalkersWhereTheShapesTouch) {
+// A walker stepping through a zone or a solid that stands still enters where the shapes first
+// touch and leaves where they part, as the shapes stand (no response pushes either).
+TEST_F(OffsetShapesTest, ShapesMeetWalkersWhereTheyTouch) {
   struct Case {
     const char* zone;
     float enter_x, exit_x;  // the walker's x where the shapes first touch and last touch
@@ -85,9 +106,13 @@ TEST_F(OffsetShapesTest, ZonesOffTheirOriginMeetWalkersWhereTheShapesTouch) {
       {"ball", 5 - 1.3f, 5 + 1.3f},
       // A box 2 wide standing 1 above its object at x = 5.
       {"box", 5 - 1.3f, 5 + 1.3f},
+      // A capsule 4 long lying along x, its axis from x 4 to 6 at height 1.
+      {"capsule", 4 - 1.3f, 6 + 1.3f},
+      // Solid: a wall 2 wide standing 1 above its object, and a person standing at x = 5.
+      {"wall", 5 - 1.3f, 5 + 1.3f},
+      {"person", 5 - 0.6f, 5 + 0.6f},
   };
-  float x = 0;
-  SceneObject& w = walker({x, 0, 0});
+  SceneObject& w = walker({0, 0, 0});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.zone);
     SceneObject& zone = world.create_object(c.zone);
@@ -97,24 +122,64 @@ TEST_F(OffsetShapesTest, ZonesOffTheirOriginMeetWalkersWhereTheShapesTouch) {
       s.radius = 1;
       s.center = {0, 1, 0};
       s.is_trigger = true;
+    } else if (std::string(c.zone) == "capsule") {
+      auto& k = zone.add_component<CapsuleCollider>();
+      k.radius = 1;
+      k.height = 4;
+      k.direction = 0;
+      k.center = {0, 1, 0};
+      k.is_trigger = true;
+    } else if (std::string(c.zone) == "person") {
+      auto& k = zone.add_component<CapsuleCollider>();
+      k.radius = 0.3f;
+      k.height = 1.8f;
+      k.center = {0, 0.9f, 0};
     } else {
       auto& b = zone.add_component<BoxCollider>();
       b.size = {2, 2, 2};
       b.center = {0, 1, 0};
-      b.is_trigger = true;
+      b.is_trigger = std::string(c.zone) == "box";
     }
     ZoneLog& log = zone.add_component<ZoneLog>();
-    float entered = NAN, left = NAN;
-    for (x = 0; x <= 10; x += 0.02f) {
-      w.transform().set_position({x, 0, 0});
-      steps(1);
-      if (log.enters == 1 && std::isnan(entered)) entered = x;
-      if (log.exits == 1 && std::isnan(left)) left = x;
+    cross(w, zone, log, c.enter_x, c.exit_x);
+    if (!zone.get_component<Collider>()->is_trigger) {
+      EXPECT_EQ(log.contacts, 1) << "where they met";
     }
-    EXPECT_EQ(log.enters, 1);
-    EXPECT_EQ(log.exits, 1);
-    EXPECT_NEAR(entered, c.enter_x, 0.04f);
-    EXPECT_NEAR(left, c.exit_x + 0.02f, 0.04f) << "the first step apart";
+    world.destroy(zone);
+    steps(1);
+  }
+}
+
+// A kinematic cart pushed through zones and walls of boxes, square to it or turned, meets them
+// where the boxes touch.
+TEST_F(OffsetShapesTest, BoxesMeetCartsWhereTheyTouchSquareOrTurned) {
+  struct Case {
+    const char* name;
+    bool trigger;
+    float turn;             // the zone's turn about the vertical, in degrees
+    float enter_x, exit_x;  // the cart's x where the boxes first and last touch
+  };
+  // The cart is a unit cube; the zone 2 wide at x = 5, standing 1 above its object.
+  const float corner = std::sqrt(2.0f);  // half the zone's width along a diagonal
+  const Case cases[] = {
+      {"square zone", true, 0, 5 - 1.5f, 5 + 1.5f},
+      {"turned zone", true, 45, 5 - corner - 0.5f, 5 + corner + 0.5f},
+      {"turned wall", false, 45, 5 - corner - 0.5f, 5 + corner + 0.5f},
+  };
+  SceneObject& cart = world.create_object("Cart");
+  cart.add_component<BoxCollider>().center = {0, 0.5f, 0};
+  cart.add_component<Rigidbody>().set_kinematic(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& zone = world.create_object(c.name);
+    zone.transform().set_position({5, 0, 0});
+    zone.transform().set_rotation(Quat::euler(0, c.turn, 0));
+    auto& b = zone.add_component<BoxCollider>();
+    b.size = {2, 2, 2};
+    b.center = {0, 1, 0};
+    b.is_trigger = c.trigger;
+    ZoneLog& log = zone.add_component<ZoneLog>();
+    cross(cart, zone, log, c.enter_x, c.exit_x);
     world.destroy(zone);
     steps(1);
   }

@@ -19,7 +19,7 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/roster.h"
-#include "engine/physics/trigger_overlap.h"
+#include "engine/physics/unmoved_pairs.h"
 
 namespace bt {
 
@@ -172,7 +172,7 @@ struct PhysicsWorld::Impl {
   btSphereBoxCollisionAlgorithm::CreateFunc sphere_box;
   btSphereBoxCollisionAlgorithm::CreateFunc box_sphere;
   btDefaultCollisionConfiguration config;
-  TriggerOverlapDispatcher dispatcher{&config};
+  UnmovedPairDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
@@ -436,8 +436,11 @@ struct PhysicsWorld::Impl {
     s.followed = true;
     s.followed_pose = now;
     s.object->setWorldTransform(standalone_pose(s, object_pose_of(b) * s.rel));
-    dynamics.updateSingleAabb(s.object.get());
+    if (!step_follows) dynamics.updateSingleAabb(s.object.get());
   }
+  // Set while the step brings Bullet up to date: the step itself then sets the bounds of
+  // everything awake (bodies and the triggers riding on them), so the sync leaves them be.
+  bool step_follows = false;
 
   // Sets the child transforms of a body's compound from its members' poses.
   void place_members(BodyState& b) {
@@ -667,7 +670,7 @@ struct PhysicsWorld::Impl {
       if (b.offset) t = t * b.shape_offset;
       if (b.kinematic) b.body->setWorldTransform(t);
       else b.body->setCenterOfMassTransform(t);
-      dynamics.updateSingleAabb(b.body.get());
+      if (!step_follows) dynamics.updateSingleAabb(b.body.get());
       for (Collider* r : b.riders) follow_body(*r->state_);
     }
   }
@@ -1126,7 +1129,9 @@ struct PhysicsWorld::Impl {
   }
 
   void step(float dt) {
+    step_follows = true;
     sync();
+    step_follows = false;
     apply_forces(dt);
     auto begin = std::chrono::steady_clock::now();
     dynamics.stepSimulation(dt, 0, dt);

@@ -8,6 +8,7 @@
 #include "engine/character/third_person_controller.h"
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation_system.h"
 #include "engine/render/light.h"
 #include "engine/render/render_system.h"
 #include "engine/physics/collider.h"
@@ -133,6 +134,8 @@ void GameManager::start() {
   CurrentTrainEngine = at_train(TrainEngin, selectedTrain);
   if (CurrentTrainEngine) CurrentTrainEngine->set_active(true);
   graphicsQuality = store.get_int(progress::kGraphics, 1);
+  // The crowd steers in full detail round the player, where it is seen.
+  if (auto* nav = world().system<bt::NavigationSystem>()) nav->focus = player;
   if (player_Cam)
     if (auto* follow = player_Cam->get_component<bt::SmoothFollow>()) {
       follow->target = leading_car(currentTrain.get());
