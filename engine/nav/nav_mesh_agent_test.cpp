@@ -60,7 +60,7 @@ TEST_F(NavAgentTest, ReachesItsDestinationRoundTheWall) {
   EXPECT_TRUE(a.has_destination());
 }
 
-// However the crowd is run (steering every step or every other step, in full detail or, far
+// However the crowd is run (steering every step or every few steps, in full detail or, far
 // from the player, without shortcuts), an agent walks every step, smoothly and at its speed, round the
 // wall to the same spot, and stands there.
 TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
@@ -69,7 +69,10 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
     int steps_per_update;
     bool far_from_focus;
   };
-  const Case cases[] = {{"every step", 1, false}, {"every other step", 2, false}, {"far from the player", 2, true}};
+  const Case cases[] = {{"every step", 1, false},
+                        {"every other step", 2, false},
+                        {"every third step", 3, false},
+                        {"far from the player", 3, true}};
   SceneObject& player = world.create_object("Player");
   player.transform().set_position({0, 0, 200});
   for (const Case& c : cases) {
@@ -89,7 +92,10 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
       world.run_frame(0.02f);
       Vec3 p = a.transform().position();
       float moved = distance(p, last);
-      EXPECT_LE(moved, a.speed * 0.02f * 1.25f) << "no jumps, step " << step;
+      // A step's way is the speed's, and a little more where the crowd catches up on a
+      // change of velocity that the steps between carried on without.
+      const float catch_up = a.acceleration * 0.02f * 0.02f * 2 * static_cast<float>(c.steps_per_update);
+      EXPECT_LE(moved, a.speed * 0.02f * 1.1f + catch_up) << "no jumps, step " << step;
       if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
       if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
       last = p;

@@ -659,6 +659,12 @@ struct PhysicsWorld::Impl {
     }
     std::uint64_t seen = stamp_of(rb.object(), nullptr).to_root;
     if (seen > b.seen) {
+      // A query far from where the body was and is now cannot meet it: the move waits for
+      // the next sync (a crowd moved between steps costs a query only the few near it).
+      if (query_region && b.riders.empty() && outside(*query_region, rb, b)) {
+        waiting.push_back(&rb);
+        return;
+      }
       // Moved by code (or with a parent): the body goes where its object is.
       b.seen = seen;
       int depth = depth_of(rb.object());
@@ -674,6 +680,31 @@ struct PhysicsWorld::Impl {
       for (Collider* r : b.riders) follow_body(*r->state_);
     }
   }
+
+  // The bounds a query looks within.
+  struct Region {
+    btVector3 min, max;
+  };
+  static Region region_of(const btVector3& from, const btVector3& to, btScalar reach) {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const btVector3 pad(reach, reach, reach);
+    return {lo - pad, hi + pad};
+  }
+  // Whether a body moved by code stood, and now stands, wholly outside a region.
+  static bool outside(const Region& r, const Rigidbody& rb, const BodyState& b) {
+    const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
+    if (!b.in_world || !proxy) return false;
+    if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, r.min, r.max)) return false;
+    btTransform t = pose_of(rb.object());
+    if (b.offset) t = t * b.shape_offset;
+    btVector3 lo, hi;
+    b.body->getCollisionShape()->getAabb(t, lo, hi);
+    return !TestAabbAgainstAabb2(lo, hi, r.min, r.max);
+  }
+  const Region* query_region = nullptr;  // while a query's sync runs
+  std::vector<Rigidbody*> waiting;       // bodies whose moves wait for a later sync
 
   void check_layers() {
     bool any = false;
@@ -755,7 +786,9 @@ struct PhysicsWorld::Impl {
     joints.tidy();
   }
 
-  void sync() {
+  void sync(const Region* region = nullptr) {
+    query_region = region;
+    waiting.clear();
     tidy();
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
@@ -781,6 +814,17 @@ struct PhysicsWorld::Impl {
     for (Joint* j : joints.items()) check_joint(*j, structure_changed);
     synced_clock = transform_clock();
     synced_once = true;
+    query_region = nullptr;
+  }
+
+  // Another query with nothing changed since the last sync: only the moves that waited can
+  // matter, and only those near this one's region.
+  void sync_waiting(const Region& region) {
+    query_region = &region;
+    std::vector<Rigidbody*> still;
+    still.swap(waiting);
+    for (Rigidbody* rb : still) check_body(*rb);
+    query_region = nullptr;
   }
   std::uint64_t synced_clock = 0;  // the transform clock as the last sync left it
   bool synced_once = false;
@@ -1166,11 +1210,12 @@ struct PhysicsWorld::Impl {
 
   // ---- Queries ------------------------------------------------------------------------------------
 
-  void prepare_query() {
+  void prepare_query(const Region& region) {
     // With no transform changed and nothing joined or left since the last look, Bullet stands
     // as the scene does: a run of queries in one hook brings it up to date once. (Field
     // changes apply at the next step, as colliders promise.)
-    if (structure_dirty || !synced_once || synced_clock != transform_clock()) sync();
+    if (structure_dirty || !synced_once || synced_clock != transform_clock()) sync(&region);
+    else if (!waiting.empty()) sync_waiting(region);
     // Bodies moved by the last step still have the bounds they had before it; bodies moved
     // by code got theirs in the sync.
     if (moved_bounds_stale) {
@@ -1259,8 +1304,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(Vec3 origin, Vec3 direction, flo
   Vec3 d = direction.normalized();
   if (d == Vec3{} || !(max_distance > 0)) return std::nullopt;
   float length = std::min(max_distance, kFarRay);
-  impl_->prepare_query();
   btVector3 from = to_bt(origin), to = to_bt(origin + d * length);
+  impl_->prepare_query(Impl::region_of(from, to, btScalar(0.01)));
   RayQuery q(from, to, layer_mask, hit_triggers, ignore);
   impl_->dynamics.rayTest(from, to, q);
   if (!q.hasHit()) return std::nullopt;
@@ -1279,10 +1324,10 @@ std::optional<RaycastHit> PhysicsWorld::sphere_cast(Vec3 origin, float radius, V
   Vec3 d = direction.normalized();
   if (d == Vec3{} || !(max_distance > 0) || !(radius > 0)) return std::nullopt;
   float length = std::min(max_distance, kFarRay);
-  impl_->prepare_query();
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), to_bt(origin));
   btTransform to(btQuaternion::getIdentity(), to_bt(origin + d * length));
+  impl_->prepare_query(Impl::region_of(from.getOrigin(), to.getOrigin(), radius + btScalar(0.01)));
   SweepQuery q(from.getOrigin(), to.getOrigin(), layer_mask, hit_triggers, ignore);
   impl_->dynamics.convexSweepTest(&sphere, from, to, q);
   if (!q.hasHit()) return std::nullopt;

@@ -121,6 +121,38 @@ TEST_F(QueriesTest, QueriesSeeObjectsWhereCodeJustPutThem) {
   EXPECT_EQ(hit->rigidbody, ball.get_component<Rigidbody>());
 }
 
+// A crowd moved by code between steps: a query sees each body where it now stands, however
+// far the body went from the query or towards it, and however many queries come between.
+TEST_F(QueriesTest, QueriesSeeBodiesMovedByCodeNearAndFar) {
+  std::vector<SceneObject*> crowd;
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& o = box("Person" + std::to_string(i), {10.0f * i, 0, 30});
+    o.add_component<Rigidbody>().set_kinematic(true);
+    crowd.push_back(&o);
+  }
+  world.run_frame(0.02f);
+  auto down_at = [&](float x, float z) { return physics.raycast({x, 5, z}, Vec3::down(), 10); };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    // Each in turn steps onto the query's spot and off again, the others walking far off.
+    for (int i = 0; i < 4; ++i) {
+      crowd[static_cast<std::size_t>(i)]->transform().set_position({0, 0, 0});
+      for (int j = 0; j < 4; ++j)
+        if (j != i) crowd[static_cast<std::size_t>(j)]->transform().set_position({10.0f * j + round, 0, 30 + 5.0f * round});
+      auto here = down_at(0, 0);
+      ASSERT_TRUE(here);
+      EXPECT_EQ(here->object, crowd[static_cast<std::size_t>(i)]);
+      EXPECT_FALSE(down_at(0, 30 + 5.0f * round - 5)) << "nobody where they stood before";
+      auto there = down_at(10.0f * ((i + 1) % 4) + round, 30 + 5.0f * round);
+      ASSERT_TRUE(there) << "a far one, found where it went";
+      EXPECT_EQ(there->object, crowd[static_cast<std::size_t>((i + 1) % 4)]);
+      crowd[static_cast<std::size_t>(i)]->transform().set_position({10.0f * i + round, 0, 30 + 5.0f * round});
+      EXPECT_FALSE(down_at(0, 0)) << "gone from the spot";
+    }
+    world.run_frame(0.02f);
+  }
+}
+
 TEST_F(QueriesTest, RaycastNamesTheChildColliderOfABody) {
   SceneObject& car = world.create_object("Car");
   car.add_component<Rigidbody>().use_gravity = false;

@@ -30,10 +30,10 @@ void install_engine_systems(World& world, const std::filesystem::path& content_r
     auto hit = physics ? physics->raycast(origin, direction) : std::nullopt;
     return hit ? hit->object : nullptr;
   });
-  // Crowds of pedestrians steer at half the physics rate and walk on smoothly between, in
-  // full detail within sight of the player.
+  // Crowds of pedestrians steer at a third of the physics rate and walk on smoothly between,
+  // in full detail within sight of the player.
   NavigationSystem& nav = NavigationSystem::install(world);
-  nav.steps_per_crowd_update = 2;
+  nav.steps_per_crowd_update = 3;
   nav.detail_radius = 30;
   TweenSystem::install(world);
   AnimatorSystem& animators = AnimatorSystem::install(world);
