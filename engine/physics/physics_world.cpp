@@ -661,9 +661,12 @@ struct PhysicsWorld::Impl {
     if (seen > b.seen) {
       // A query far from where the body was and is now cannot meet it: the move waits for
       // the next sync (a crowd moved between steps costs a query only the few near it).
-      if (query_region && b.riders.empty() && outside(*query_region, rb, b)) {
-        waiting.push_back(&rb);
-        return;
+      if (query_region && b.kinematic && b.riders.empty()) {
+        Waiting w{&rb, {}, {}};
+        if (outside(*query_region, rb, b, w.lo, w.hi)) {
+          waiting.push_back(w);
+          return;
+        }
       }
       // Moved by code (or with a parent): the body goes where its object is.
       b.seen = seen;
@@ -692,19 +695,29 @@ struct PhysicsWorld::Impl {
     const btVector3 pad(reach, reach, reach);
     return {lo - pad, hi + pad};
   }
-  // Whether a body moved by code stood, and now stands, wholly outside a region.
-  static bool outside(const Region& r, const Rigidbody& rb, const BodyState& b) {
+  // Whether a body moved by code stood, and now stands, wholly outside a region; `lo` and
+  // `hi` get bounds of where it now stands: a box round its new centre as far as its old
+  // bounds reached from the old one, whichever way it turned.
+  static bool outside(const Region& r, const Rigidbody& rb, const BodyState& b, btVector3& lo, btVector3& hi) {
     const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
     if (!b.in_world || !proxy) return false;
     if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, r.min, r.max)) return false;
-    btTransform t = pose_of(rb.object());
-    if (b.offset) t = t * b.shape_offset;
-    btVector3 lo, hi;
-    b.body->getCollisionShape()->getAabb(t, lo, hi);
+    const btVector3 middle = (proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5);
+    const btScalar reach = (middle - b.body->getWorldTransform().getOrigin()).length() +
+                           ((proxy->m_aabbMax - proxy->m_aabbMin) * btScalar(0.5)).length();
+    const btVector3 centre = b.offset ? (pose_of(rb.object()) * b.shape_offset).getOrigin()
+                                      : to_bt(rb.object().transform().position());
+    lo = centre - btVector3(reach, reach, reach);
+    hi = centre + btVector3(reach, reach, reach);
     return !TestAabbAgainstAabb2(lo, hi, r.min, r.max);
   }
   const Region* query_region = nullptr;  // while a query's sync runs
-  std::vector<Rigidbody*> waiting;       // bodies whose moves wait for a later sync
+  // Bodies whose moves wait for a later sync, with bounds of where they now stand.
+  struct Waiting {
+    Rigidbody* body;
+    btVector3 lo, hi;
+  };
+  std::vector<Waiting> waiting;
 
   void check_layers() {
     bool any = false;
@@ -820,11 +833,13 @@ struct PhysicsWorld::Impl {
   // Another query with nothing changed since the last sync: only the moves that waited can
   // matter, and only those near this one's region.
   void sync_waiting(const Region& region) {
-    query_region = &region;
-    std::vector<Rigidbody*> still;
-    still.swap(waiting);
-    for (Rigidbody* rb : still) check_body(*rb);
-    query_region = nullptr;
+    std::erase_if(waiting, [&](const Waiting& w) {
+      const btBroadphaseProxy* proxy = w.body->state_->body->getBroadphaseHandle();
+      const bool near = TestAabbAgainstAabb2(w.lo, w.hi, region.min, region.max) ||
+                        (proxy && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, region.min, region.max));
+      if (near) check_body(*w.body);
+      return near;
+    });
   }
   std::uint64_t synced_clock = 0;  // the transform clock as the last sync left it
   bool synced_once = false;
