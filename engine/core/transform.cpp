@@ -9,16 +9,6 @@ namespace bt {
 
 namespace {
 std::atomic<std::uint64_t> g_transform_clock{0};
-
-// A point in the parent's frame of `t` taken into t's own frame.
-Vec3 transform_into_local(const Transform& t, Vec3 in_parent) {
-  Vec3 v = t.local_rotation().inverse() * (in_parent - t.local_position());
-  // Unscaled (most transforms): dividing by one would give the same numbers, slowly.
-  const Vec3 s = t.local_scale();
-  if (s == Vec3::one()) return v;
-  auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-  return {safe_div(v.x, s.x), safe_div(v.y, s.y), safe_div(v.z, s.z)};
-}
 }  // namespace
 
 std::uint64_t transform_clock() { return g_transform_clock.load(std::memory_order_relaxed); }
@@ -79,21 +69,13 @@ Vec3 Transform::transform_point(Vec3 local) const {
 }
 
 Vec3 Transform::inverse_transform_point(Vec3 world) const {
-  // From the root down, one level at a time: the numbers of the walk up and back, without a
-  // call per level (bodies' poses are written back through here every physics step).
-  constexpr int kMaxDepth = 32;
-  const Transform* chain[kMaxDepth];
-  int depth = 0;
-  for (const Transform* t = this; t; t = t->parent()) {
-    if (depth == kMaxDepth) {
-      const Transform* p = parent();
-      return transform_into_local(*this, p ? p->inverse_transform_point(world) : world);
-    }
-    chain[depth++] = t;
-  }
-  Vec3 v = world;
-  while (depth > 0) v = transform_into_local(*chain[--depth], v);
-  return v;
+  const Transform* p = parent();
+  Vec3 in_parent = p ? p->inverse_transform_point(world) : world;
+  Vec3 v = local_rotation_.inverse() * (in_parent - local_position_);
+  // Unscaled (most transforms): dividing by one would give the same numbers, slowly.
+  if (local_scale_ == Vec3::one()) return v;
+  auto safe_div = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {safe_div(v.x, local_scale_.x), safe_div(v.y, local_scale_.y), safe_div(v.z, local_scale_.z)};
 }
 
 void Transform::set_position(Vec3 p) {
