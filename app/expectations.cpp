@@ -131,12 +131,9 @@ std::optional<std::string> check_expectation(World& world, const InputExpectatio
     return "scene " + std::to_string(world.loaded_scene_index()) + " is loaded, not " + w[0];
   }
   if (e.kind == "trace") {
-    // Every word, in any place of one entry's text: quotes in the timeline need no escaping.
-    for (const TraceEntry* t : world.trace().of_kind(w[0])) {
-      bool all = true;
-      for (std::size_t i = 1; i < w.size() && all; ++i) all = t->text.find(w[i]) != std::string::npos;
-      if (all) return std::nullopt;
-    }
+    const std::vector<std::string> words(w.begin() + 1, w.end());
+    for (const TraceEntry* t : world.trace().of_kind(w[0]))
+      if (Trace::matches(*t, w[0], words)) return std::nullopt;
     return "no " + w[0] + " entry with " + joined(w, 1);
   }
   return "unknown expectation " + e.kind;

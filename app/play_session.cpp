@@ -180,6 +180,7 @@ bool PlaySession::step(float frame_seconds) {
   }
   if (world.quit_requested()) {
     // Quitting ends the run; what the script expects must hold by then.
+    report_waiting_section();
     report_failed_expectations();
     end("the game quit");
     return true;
@@ -199,11 +200,21 @@ bool PlaySession::step(float frame_seconds) {
     }
   }
   if (world.time().real_time >= limit_) {
+    report_waiting_section();
     report_failed_expectations();
     end(options_.until ? "the time limit passed" : "the run's time ran out");
     return true;
   }
   return false;
+}
+
+void PlaySession::report_waiting_section() {
+  const auto* input = runtime_->world().system<InputSystem>();
+  const InputSection* waiting = input ? input->waiting_section() : nullptr;
+  if (!waiting) return;
+  std::cerr << waiting->place << ": '" << waiting->line() << "' still waited when the run ended: "
+            << (waiting->waits_for_trace() ? "no such timeline line came" : "that scene did not load") << "\n";
+  status_ = 1;
 }
 
 void PlaySession::report_failed_expectations() {

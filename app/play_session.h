@@ -51,6 +51,7 @@ class PlaySession {
   PlaySession() = default;
   void end(const std::string& ending);
   void report_failed_expectations();  // one line each on stderr; the status turns 1
+  void report_waiting_section();      // a section whose scene or line never came fails the run
 
   PlayOptions options_;
   std::optional<InputScript> script_;

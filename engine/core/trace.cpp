@@ -11,7 +11,25 @@ void Trace::record(std::string kind, std::string text, nlohmann::json data) {
   e.text = std::move(text);
   e.data = std::move(data);
   entries_.push_back(std::move(e));
-  for (const auto& fn : listeners_) fn(entries_.back());
+  // By index: a listener may add another, and the entry is read through its index too.
+  const std::size_t at = entries_.size() - 1;
+  for (std::size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(entries_[at]);
+}
+
+std::size_t Trace::add_listener(std::function<void(const TraceEntry&)> fn) {
+  listeners_.emplace_back(next_listener_, std::move(fn));
+  return next_listener_++;
+}
+
+void Trace::remove_listener(std::size_t id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+bool Trace::matches(const TraceEntry& e, std::string_view kind, const std::vector<std::string>& words) {
+  if (e.kind != kind) return false;
+  for (const auto& w : words)
+    if (e.text.find(w) == std::string::npos) return false;
+  return true;
 }
 
 std::vector<const TraceEntry*> Trace::of_kind(std::string_view kind) const {

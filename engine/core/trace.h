@@ -30,13 +30,17 @@ class Trace {
   const std::vector<TraceEntry>& entries() const { return entries_; }
   void clear() { entries_.clear(); }
 
-  // Called for every new entry (the command prints as the run goes).
-  void add_listener(std::function<void(const TraceEntry&)> fn) { listeners_.push_back(std::move(fn)); }
+  // Called for every new entry (the command prints as the run goes). The number given back
+  // takes the listener off again, for one that does not live as long as the trace.
+  std::size_t add_listener(std::function<void(const TraceEntry&)> fn);
+  void remove_listener(std::size_t id);
 
   // Queries for tests.
   std::vector<const TraceEntry*> of_kind(std::string_view kind) const;
   bool contains(std::string_view kind, std::string_view text_part) const;
   int count(std::string_view kind, std::string_view text_part = {}) const;
+  // Of that kind, with every word somewhere in its text: quotes in the timeline need no escaping.
+  static bool matches(const TraceEntry& e, std::string_view kind, const std::vector<std::string>& words);
 
   // "   12.34    12.90  panel     LevelCompletePanel opened": game time, real time, kind, text.
   static std::string format(const TraceEntry& e);
@@ -45,7 +49,8 @@ class Trace {
  private:
   Clock clock_;
   std::vector<TraceEntry> entries_;
-  std::vector<std::function<void(const TraceEntry&)>> listeners_;
+  std::vector<std::pair<std::size_t, std::function<void(const TraceEntry&)>>> listeners_;
+  std::size_t next_listener_ = 0;
 };
 
 }  // namespace bt

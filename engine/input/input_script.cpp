@@ -202,6 +202,24 @@ std::string InputAction::line() const {
   return "?";
 }
 
+// ---- Sections -----------------------------------------------------------------------------
+
+InputSection InputSection::after_trace(std::string kind, std::vector<std::string> words, std::string place) {
+  InputSection s;
+  s.scene = -1;
+  s.place = std::move(place);
+  s.trace_kind = std::move(kind);
+  s.trace_words = std::move(words);
+  return s;
+}
+
+std::string InputSection::line() const {
+  if (!waits_for_trace()) return "after scene " + std::to_string(scene);
+  std::string out = "after trace " + word(trace_kind);
+  for (const auto& w : trace_words) out += " " + word(w);
+  return out;
+}
+
 // ---- Line form ----------------------------------------------------------------------------
 
 namespace {
@@ -414,6 +432,15 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
       continue;
     }
     if (words[0] == "after") {
+      if (words.size() >= 2 && words[1] == "trace") {
+        if (words.size() < 4) {
+          fault("expected 'after trace <kind> <word>...' with a kind and at least one word of its text");
+          continue;
+        }
+        script.sections.push_back(
+            InputSection::after_trace(words[2], {words.begin() + 3, words.end()}, place));
+        continue;
+      }
       int scene = -1;
       if (words.size() == 3 && words[1] == "scene") {
         std::string_view n = words[2];
@@ -421,7 +448,7 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
         if (ec != std::errc() || end != n.data() + n.size()) scene = -1;
       }
       if (scene < 0) {
-        fault("expected 'after scene <index>' with a build index of 0 or more");
+        fault("expected 'after scene <index>' with a build index of 0 or more, or 'after trace <kind> <word>...'");
         continue;
       }
       script.sections.push_back({scene, place});
@@ -436,7 +463,8 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
       continue;
     }
     if (words[0] != "at") {
-      fault("expected 'at <seconds> <action>', 'after scene <index>', 'play <script>' or 'expect <kind> <words>', got '" +
+      fault("expected 'at <seconds> <action>', 'after scene <index>', 'after trace <kind> <words>', 'play <script>' or "
+            "'expect <kind> <words>', got '" +
             words[0] + "'");
       continue;
     }
@@ -634,14 +662,20 @@ std::optional<InputEvent> read_event(const json& e, LoadContext& ctx) {
   return ev;
 }
 
+// A section marker has its one key (and maybe a comment).
+bool only_marker_key(const json& e, LoadContext& ctx, const std::string& marker) {
+  for (const auto& [key, value] : e.items())
+    if (key != marker && key != "comment") {
+      auto s = ctx.at(key);
+      ctx.error("unknown key '" + key + "' (a section marker has only \"" + marker + "\")");
+      return false;
+    }
+  return true;
+}
+
 // {"after_scene": N}: the events that follow count from the next load of scene N.
 void read_section(const json& e, LoadContext& ctx, InputScript& script) {
-  for (const auto& [key, value] : e.items())
-    if (key != "after_scene" && key != "comment") {
-      auto s = ctx.at(key);
-      ctx.error("unknown key '" + key + "' (a section marker has only \"after_scene\")");
-      return;
-    }
+  if (!only_marker_key(e, ctx, "after_scene")) return;
   auto s = ctx.at("after_scene");
   const json& n = e["after_scene"];
   if (!n.is_number_integer() || n.get<long long>() < 0 || n.get<long long>() > 1000000) {
@@ -649,6 +683,41 @@ void read_section(const json& e, LoadContext& ctx, InputScript& script) {
     return;
   }
   script.sections.push_back({n.get<int>(), ctx.file() + ": " + ctx.pointer()});
+}
+
+// Words given as "kind words..." or [kind, words...], as expectations are; empty after a fault.
+std::vector<std::string> read_words(const json& j, LoadContext& ctx) {
+  std::vector<std::string> words;
+  std::string error;
+  if (j.is_string()) {
+    if (!split_words(j.get<std::string>(), words, error)) ctx.error(error), words.clear();
+  } else if (j.is_array()) {
+    for (const auto& w : j) {
+      if (!w.is_string()) {
+        ctx.error("expected words as strings");
+        return {};
+      }
+      words.push_back(w.get<std::string>());
+    }
+  } else {
+    ctx.error("expected \"kind words...\" or [kind, words...]");
+  }
+  return words;
+}
+
+// {"after_trace": "zone SlowZone entered"}: the events that follow count from the frame after
+// that timeline line.
+void read_trace_section(const json& e, LoadContext& ctx, InputScript& script) {
+  if (!only_marker_key(e, ctx, "after_trace")) return;
+  auto s = ctx.at("after_trace");
+  auto words = read_words(e["after_trace"], ctx);
+  if (words.empty()) return;
+  if (words.size() < 2) {
+    ctx.error("expected a kind and at least one word of its text");
+    return;
+  }
+  script.sections.push_back(InputSection::after_trace(words[0], {words.begin() + 1, words.end()},
+                                                      ctx.file() + ": " + ctx.pointer()));
 }
 
 // {"play": "level01.txt"}: that script's events, here.
@@ -694,6 +763,10 @@ InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
           read_section(events[i], ctx, script);
           continue;
         }
+        if (events[i].is_object() && events[i].contains("after_trace")) {
+          read_trace_section(events[i], ctx, script);
+          continue;
+        }
         if (events[i].is_object() && events[i].contains("play")) {
           read_play(events[i], ctx, script);
           continue;
@@ -714,29 +787,9 @@ InputScript read_input_script_json(const json& doc, LoadContext& ctx) {
     } else {
       for (std::size_t i = 0; i < ex.size(); ++i) {
         auto si = ctx.at(i);
-        std::vector<std::string> words;
-        std::string error;
-        if (ex[i].is_string()) {
-          if (!split_words(ex[i].get<std::string>(), words, error)) {
-            ctx.error(error);
-            continue;
-          }
-        } else if (ex[i].is_array()) {
-          for (const auto& w : ex[i]) {
-            if (!w.is_string()) {
-              error = "expected words as strings";
-              break;
-            }
-            words.push_back(w.get<std::string>());
-          }
-          if (!error.empty()) {
-            ctx.error(error);
-            continue;
-          }
-        } else {
-          ctx.error("expected \"kind words...\" or [kind, words...]");
-          continue;
-        }
+        std::size_t faults = ctx.errors().size();
+        std::vector<std::string> words = read_words(ex[i], ctx);
+        if (ctx.errors().size() != faults) continue;
         if (words.empty()) {
           ctx.error("an expectation needs a kind");
           continue;
@@ -801,9 +854,18 @@ bool play_in(InputScript& script, const InputPlay& play, const std::filesystem::
   // Its own faults name its own file and lines.
   auto played = read_script_file(folder / play.script, errors);
   if (!played) return false;
-  if (!played->sections.empty() || !played->plays.empty())
+  bool scene_sections = false;
+  for (const auto& section : played->sections) scene_sections |= !section.waits_for_trace();
+  if (scene_sections || !played->plays.empty())
     return fault("cannot play '" + play.script + "': it has 'after scene' sections or plays scripts itself");
-  for (auto& ev : played->events) ev.section = play.section;
+  // Its trace sections follow the playing section, before the sections that come after it.
+  const int inserted_at = play.section + 1;
+  const int count = static_cast<int>(played->sections.size());
+  for (auto& ev : script.events)
+    if (ev.section >= inserted_at) ev.section += count;
+  for (auto& ev : played->events) ev.section = ev.section < 0 ? play.section : inserted_at + ev.section;
+  script.sections.insert(script.sections.begin() + inserted_at, std::make_move_iterator(played->sections.begin()),
+                         std::make_move_iterator(played->sections.end()));
   script.events.insert(script.events.begin() + static_cast<std::ptrdiff_t>(play.position),
                        std::make_move_iterator(played->events.begin()),
                        std::make_move_iterator(played->events.end()));

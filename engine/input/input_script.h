@@ -5,6 +5,7 @@
 //
 //   at <seconds> [game|real] <action>
 //   after scene <index>
+//   after trace <kind> <word>...
 //   play <script>
 //   expect <kind> <word>...
 //
@@ -34,14 +35,18 @@
 // "after scene N" line they count from the moment scene N is next loaded instead (on both
 // clocks), so that a session can play a level's walkthrough as it stands: each such section
 // waits for a load of its scene that comes after the previous section began, and its events
-// are not due before then. Keys and
+// are not due before then. An "after trace <kind> <word>..." section waits instead for a
+// timeline entry of that kind whose text holds every word (as "expect trace" matches them),
+// recorded after the previous section began, and counts from the input step of the next
+// frame: a walkthrough brakes when the slow zone is entered, whatever the train's pace. Keys and
 // axes take the names of keys.h, in any case; axis values of "Horizontal" and "Vertical" lie
 // in -1..1; "for" lasts more than 0 seconds.
 //
 // "play <script>" plays another script's events where it stands, timed as that script times
 // them: a level's own walkthrough inside a session's "after scene N" section. The script is
-// a file beside this one (a plain name, no folders); it may not have sections or play others
-// itself, and its expectations are its own run's, so they are left out.
+// a file beside this one (a plain name, no folders); it may not have "after scene" sections
+// or play others itself, and its expectations are its own run's, so they are left out. Its
+// "after trace" sections come in turn after the section that plays it began.
 //
 // JSON form: the same statements as objects.
 //
@@ -59,6 +64,8 @@
 //               {"at": 6, "scroll": 0.1},
 //               {"after_scene": 1},
 //               {"play": "level01.txt"},
+//               {"after_trace": "zone SlowZone entered"},
+//               {"after_trace": ["ui", "LevelCompletePanel", "shown"]},
 //               {"at": 6, "press": "TutorialOK"}],
 //    "expect": ["panel LevelCompletePanel open", ["store", "LevelsUnlocked", "2"]]}
 //
@@ -131,10 +138,18 @@ struct InputExpectation {
   std::string place;               // "walk.txt:7"
 };
 
-// "after scene N": the events that follow count from the next load of scene N.
+// "after scene N": the events that follow count from the next load of scene N. "after trace
+// <kind> <word>...": from the frame after the next timeline entry that matches.
 struct InputSection {
-  int scene = 0;
+  int scene = 0;  // -1 for a trace section
   std::string place;
+  std::string trace_kind;                // "zone"; empty for a scene section
+  std::vector<std::string> trace_words;  // {"SlowZone", "entered"}
+
+  static InputSection after_trace(std::string kind, std::vector<std::string> words, std::string place);
+  bool waits_for_trace() const { return !trace_kind.empty(); }
+  // The statement in line form: "after scene 1", "after trace zone SlowZone entered".
+  std::string line() const;
 };
 
 // "play <script>", until load_input_script() has put that script's events in its place.

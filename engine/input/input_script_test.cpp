@@ -130,7 +130,9 @@ TEST_P(BadLines, AreRefusedWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadLines,
     ::testing::Values(
-        BadLine{"press Next", "expected 'at <seconds> <action>', 'after scene <index>', 'play <script>' or 'expect <kind> <words>', got 'press'"},
+        BadLine{"press Next",
+                "expected 'at <seconds> <action>', 'after scene <index>', 'after trace <kind> <words>', 'play <script>' or "
+                "'expect <kind> <words>', got 'press'"},
         BadLine{"at soon press Next", "'at' needs a time in seconds, got 'soon'"},
         BadLine{"at -1 press Next", "'at' needs a time of 0 or more, got -1"},
         BadLine{"at 2", "'at 2' needs an action: press, key, hold, release, slide, tap, pointer, mouse, stick or scroll"},
@@ -292,6 +294,34 @@ TEST_F(PlayedScripts, TakeThePlayedEventsIntoTheSectionWithoutItsExpectations) {
   ASSERT_EQ(s->expectations.size(), 1u);
   EXPECT_EQ(s->expectations[0].kind, "store");
   EXPECT_TRUE(s->plays.empty());
+}
+
+// A played script's trace sections follow the section that plays it, in turn, and the host's
+// later sections move up behind them.
+TEST_F(PlayedScripts, KeepTheirTraceSectionsInTurnWithinTheSession) {
+  write("level01.txt", "at 6 press TutorialOK\nafter trace zone SlowZone entered\nat 0 press BrakeButton\n"
+                       "after trace ui LevelCompletePanel shown\nat 1 real press NextButton\n");
+  write("level02.txt", "after trace zone Station entered\nat 0 press BrakeButton\n");
+  auto path = write("session.txt",
+                    "after scene 1\nplay level01.txt\nat 95 real press Quit\nafter scene 0\nat 1 real press Level2\n"
+                    "after scene 2\nplay level02.txt\nafter scene 0\n");
+  std::vector<std::string> errors;
+  auto s = load_input_script(path, errors);
+  ASSERT_TRUE(s) << errors.front();
+  std::vector<std::string> sections;
+  for (const auto& section : s->sections) sections.push_back(section.line());
+  EXPECT_EQ(sections, (std::vector<std::string>{"after scene 1", "after trace zone SlowZone entered",
+                                                "after trace ui LevelCompletePanel shown", "after scene 0",
+                                                "after scene 2", "after trace zone Station entered", "after scene 0"}));
+  EXPECT_EQ(s->sections[1].place, (dir_ / "level01.txt").string() + ":2");
+  std::vector<std::pair<std::string, int>> events;
+  for (const auto& e : s->events) events.emplace_back(e.action.line(), e.section);
+  EXPECT_EQ(events, (std::vector<std::pair<std::string, int>>{{"press TutorialOK", 0},
+                                                              {"press BrakeButton", 1},
+                                                              {"press NextButton", 2},
+                                                              {"press Quit", 0},
+                                                              {"press Level2", 3},
+                                                              {"press BrakeButton", 5}}));
 }
 
 TEST_F(PlayedScripts, ThatCannotBePlayedAreOneLineEach) {

@@ -77,7 +77,11 @@ InputSystem& InputSystem::install(World& world) {
   return s;
 }
 
-InputSystem::InputSystem(World& world) : world_(world) {}
+InputSystem::InputSystem(World& world) : world_(world) {
+  trace_listener_ = world_.trace().add_listener([this](const TraceEntry& e) { trace_recorded(e); });
+}
+
+InputSystem::~InputSystem() { world_.trace().remove_listener(trace_listener_); }
 
 // ---- Sources ----------------------------------------------------------------------------
 
@@ -95,15 +99,34 @@ void InputSystem::add_script(const InputScript& script) {
 // The waiting section of this scene starts: its events are timed from this moment, which is
 // the load's own (before the frame's clocks move on).
 void InputSystem::scene_loaded(World& world) {
-  if (next_held_ >= held_.size() || held_[next_held_].section.scene != world.loaded_scene_index()) return;
+  if (next_held_ >= held_.size()) return;
+  const InputSection& section = held_[next_held_].section;
+  if (section.waits_for_trace() || section.scene != world.loaded_scene_index()) return;
+  start_section("scene " + std::to_string(section.scene) + " loaded", {{"scene", section.scene}});
+}
+
+// Only the waiting section listens, and only its first match counts; it starts in the next
+// frame's input step, so a line from anywhere in a frame starts it at the same point.
+void InputSystem::trace_recorded(const TraceEntry& e) {
+  if (next_held_ >= held_.size()) return;
+  HeldSection& h = held_[next_held_];
+  if (!h.section.waits_for_trace() || h.seen_in_frame >= 0) return;
+  if (Trace::matches(e, h.section.trace_kind, h.section.trace_words)) h.seen_in_frame = world_.time().frame_count;
+}
+
+void InputSystem::start_section(std::string what, nlohmann::json data) {
   HeldSection& h = held_[next_held_++];
   const double game0 = now(InputClock::Game), real0 = now(InputClock::Real);
   const std::size_t count = h.events.size();
   for (InputEvent& e : h.events) e.at += e.clock == InputClock::Game ? game0 : real0;
   queue_all(std::move(h.events));
-  record("scene " + std::to_string(h.section.scene) + " loaded: " + std::to_string(count) + " events timed from here",
-         {{"scene", h.section.scene}, {"events", count}}, h.section.place);
   h.events.clear();
+  data["events"] = count;
+  record(what + ": " + std::to_string(count) + " events timed from here", std::move(data), h.section.place);
+}
+
+const InputSection* InputSystem::waiting_section() const {
+  return next_held_ < held_.size() ? &held_[next_held_].section : nullptr;
 }
 
 void InputSystem::queue_all(std::vector<InputEvent> events) {
@@ -188,6 +211,16 @@ void InputSystem::apply_input(World&) {
   std::fill(std::begin(mouse_up_), std::end(mouse_up_), false);
   scroll_this_frame_ = 0;
   end_holds();
+
+  // A line seen in an earlier frame starts its section before this frame's events fall due.
+  if (next_held_ < held_.size()) {
+    const HeldSection& h = held_[next_held_];
+    if (h.section.waits_for_trace() && h.seen_in_frame >= 0 && h.seen_in_frame < world_.time().frame_count) {
+      std::string seen = h.section.trace_kind;
+      for (const auto& w : h.section.trace_words) seen += " " + w;
+      start_section(seen + " seen", {{"trace", h.section.trace_kind}, {"words", h.section.trace_words}});
+    }
+  }
 
   // Due events of both clocks, in time order, ties in queueing order.
   double game_now = now(InputClock::Game) + kEpsilon;

@@ -45,16 +45,21 @@ class Joystick;
 class SceneObject;
 class Slider;
 class World;
+struct TraceEntry;
 
 class InputSystem final : public EngineSystem {
  public:
   // Installs the system on `world` once; later calls return the same one.
   static InputSystem& install(World& world);
   explicit InputSystem(World& world);
+  ~InputSystem() override;
 
   // ---- Sources ------------------------------------------------------------------------
   // Queues every event of the script. The events of an "after scene N" section are held until
   // that scene loads (after the previous section began) and are then timed from the load.
+  // Those of an "after trace" section are held until a timeline entry matches (recorded after
+  // the previous section began) and are timed from this step of the next frame, so that they
+  // fall at the same point of the frame order in every run.
   void add_script(const InputScript& script);
   // At the next input step.
   void queue(InputAction action);
@@ -63,6 +68,8 @@ class InputSystem final : public EngineSystem {
   // Events not yet due, those of sections still waiting for their scene included (a section
   // without events counts as one).
   std::size_t pending_events() const;
+  // The section the script waits at, if one still waits for its scene or its timeline line.
+  const InputSection* waiting_section() const;
 
   // ---- Pickers: what lies under a screen point or along a ray -------------------------------
   using ScreenPicker = std::function<SceneObject*(World&, Vec2 screen_point)>;
@@ -129,13 +136,18 @@ class InputSystem final : public EngineSystem {
   void tap_on(SceneObject* hit, const std::string& what, const nlohmann::json& data);
   void record(std::string text, nlohmann::json data, const std::string& place);
 
-  // A script's section waiting for its scene to load.
+  // A script's section waiting for its scene to load or its timeline line.
   struct HeldSection {
     InputSection section;
     std::vector<InputEvent> events;
+    std::int64_t seen_in_frame = -1;  // the frame its timeline line came in
   };
+  // The waiting section starts: its events are timed from now.
+  void start_section(std::string what, nlohmann::json data);
+  void trace_recorded(const TraceEntry& e);
 
   World& world_;
+  std::size_t trace_listener_ = 0;
   std::vector<HeldSection> held_;  // in script order; the first waits
   std::size_t next_held_ = 0;
   std::vector<Pending> game_queue_, real_queue_;  // sorted by time, then order

@@ -85,6 +85,81 @@ after scene 0
   EXPECT_EQ(world.trace().count("input", "events timed from here"), 3);
 }
 
+// A trace section waits for a timeline line recorded after the previous section began, and
+// starts in the input step of the frame after it: a line anywhere in frame N gives events at 0
+// in frame N + 1, every run.
+TEST_F(InputTest, TraceSectionsStartInTheFrameAfterTheirLine) {
+  std::vector<std::string> errors;
+  auto script = parse_input_script(R"(at 0.5 key Return
+after trace zone SlowZone entered
+at 0 key Space
+at 0.5 key Tab
+after trace ui "Complete Panel" shown
+at 0 key Escape
+)", "walk.txt", errors);
+  ASSERT_TRUE(script) << errors.front();
+  input.add_script(*script);
+  frames(10);
+  world.trace().record("ui", "Complete Panel shown");  // too early: the zone section waits
+  world.trace().record("zone", "SlowZone passed at speed 19");
+  world.trace().record("speed", "SlowZone entered");  // another kind
+  frames(50);
+  EXPECT_EQ(input.waiting_section()->line(), "after trace zone SlowZone entered");
+  EXPECT_EQ(input.waiting_section()->place, "walk.txt:2");
+  EXPECT_FALSE(world.trace().contains("input", "key Space"));
+  world.trace().record("zone", "SlowZone entered at speed 109");
+  const std::int64_t seen_in = world.time().frame_count;
+  frames(1);
+  const TraceEntry* space = world.trace().of_kind("input").back();
+  EXPECT_EQ(space->text, "key Space pressed");
+  EXPECT_EQ(space->frame, seen_in + 1);
+  EXPECT_TRUE(world.trace().contains("input", "zone SlowZone entered seen: 2 events timed from here"));
+  world.trace().record("zone", "SlowZone entered at speed 20");  // a second match changes nothing
+  frames(29);
+  EXPECT_FALSE(world.trace().contains("input", "key Tab"));
+  frames(1);
+  EXPECT_TRUE(world.trace().contains("input", "key Tab")) << "0.5 s after the section began";
+  EXPECT_FALSE(world.trace().contains("input", "key Escape")) << "the panel's line came before its section began";
+  EXPECT_EQ(input.pending_events(), 1u);
+  world.trace().record("ui", "Complete Panel shown");
+  frames(2);
+  EXPECT_TRUE(world.trace().contains("input", "key Escape"));
+  EXPECT_EQ(input.pending_events(), 0u);
+  EXPECT_EQ(input.waiting_section(), nullptr);
+}
+
+// Scene and trace sections come in turn: a scene section behind a trace section waits for a
+// load after the line, and a trace section after a scene section for a line after the load.
+TEST_F(InputTest, SceneAndTraceSectionsComeInTurn) {
+  world.set_scene_loader([](World&, int) {});
+  std::vector<std::string> errors;
+  auto script = parse_input_script(R"(after scene 1
+at 0 key Space
+after trace ui Ready
+at 0 key Tab
+after scene 0
+at 0 key Escape
+)", "session.txt", errors);
+  ASSERT_TRUE(script) << errors.front();
+  input.add_script(*script);
+  world.load_scene_now(0);
+  world.trace().record("ui", "Ready");  // before scene 1 loaded
+  frames(2);
+  world.load_scene(1);
+  frames(2);
+  EXPECT_TRUE(world.trace().contains("input", "key Space"));
+  world.load_scene(0);  // before the line: the last section does not start
+  frames(2);
+  EXPECT_FALSE(world.trace().contains("input", "key Escape"));
+  world.trace().record("ui", "Ready");
+  frames(2);
+  EXPECT_TRUE(world.trace().contains("input", "key Tab"));
+  EXPECT_EQ(input.waiting_section()->line(), "after scene 0");
+  world.load_scene(0);
+  frames(2);
+  EXPECT_TRUE(world.trace().contains("input", "key Escape"));
+}
+
 TEST(InputScriptSections, BothFormsAndTheirFaults) {
   std::vector<std::string> errors;
   auto json = parse_input_script(R"({"events": [{"at": 1, "key": "Return"}, {"after_scene": 2}, {"at": 3, "key": "Tab"}]})",
@@ -94,6 +169,20 @@ TEST(InputScriptSections, BothFormsAndTheirFaults) {
   EXPECT_EQ(json->sections[0].scene, 2);
   EXPECT_EQ(json->events[0].section, -1);
   EXPECT_EQ(json->events[1].section, 0);
+  // A trace section, in both forms alike; quoted words keep their spaces.
+  for (const char* text : {"after trace ui \"Complete Panel\" shown\nat 1 key Tab\n",
+                           R"({"events": [{"after_trace": "ui \"Complete Panel\" shown"}, {"at": 1, "key": "Tab"}]})",
+                           R"({"events": [{"after_trace": ["ui", "Complete Panel", "shown"]}, {"at": 1, "key": "Tab"}]})"}) {
+    errors.clear();
+    auto s = parse_input_script(text, "s.txt", errors);
+    ASSERT_TRUE(s) << errors.front();
+    ASSERT_EQ(s->sections.size(), 1u) << text;
+    EXPECT_TRUE(s->sections[0].waits_for_trace());
+    EXPECT_EQ(s->sections[0].trace_kind, "ui");
+    EXPECT_EQ(s->sections[0].trace_words, (std::vector<std::string>{"Complete Panel", "shown"}));
+    EXPECT_EQ(s->sections[0].line(), "after trace ui \"Complete Panel\" shown");
+    EXPECT_EQ(s->events[0].section, 0);
+  }
   struct Case {
     const char* text;
     const char* fault;
@@ -101,7 +190,15 @@ TEST(InputScriptSections, BothFormsAndTheirFaults) {
                {"after scene -1", "s.txt:1: expected 'after scene <index>'"},
                {"after level 2", "s.txt:1: expected 'after scene <index>'"},
                {R"({"events": [{"after_scene": "1"}]})", "s.txt: /events/0/after_scene: expected a build index"},
-               {R"({"events": [{"after_scene": 1, "at": 2}]})", "s.txt: /events/0/at: unknown key 'at'"}};
+               {R"({"events": [{"after_scene": 1, "at": 2}]})", "s.txt: /events/0/at: unknown key 'at'"},
+               {"after trace", "s.txt:1: expected 'after trace <kind> <word>...' with a kind and at least one word"},
+               {"after trace zone", "s.txt:1: expected 'after trace <kind> <word>...' with a kind and at least one word"},
+               {"after trace zone \"Slow", "s.txt:1: a quote is not closed"},
+               {R"({"events": [{"after_trace": "zone"}]})",
+                "s.txt: /events/0/after_trace: expected a kind and at least one word of its text"},
+               {R"({"events": [{"after_trace": ["zone", 3]}]})", "s.txt: /events/0/after_trace: expected words as strings"},
+               {R"({"events": [{"after_trace": 3}]})", "s.txt: /events/0/after_trace: expected \"kind words...\""},
+               {R"({"events": [{"after_trace": "ui Shown", "at": 2}]})", "s.txt: /events/0/at: unknown key 'at'"}};
   for (const auto& c : cases) {
     errors.clear();
     EXPECT_FALSE(parse_input_script(c.text, "s.txt", errors)) << c.text;
