@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace bt::app {
 
@@ -33,6 +34,11 @@ void LevelReport::add(const TraceEntry& e, double wall_seconds) {
     open_ = levels_.size() - 1;
     return;
   }
+  // "train 2 on the track: Train2", from the level's game manager.
+  if (open_ && e.kind == "train" && e.text.starts_with("train ")) {
+    levels_[*open_].train = std::atoi(e.text.c_str() + 6);
+    return;
+  }
   if (open_ && e.kind == "analytics" && d.value("name", "") == "LevelProgression" && d.contains("parameters") &&
       d["parameters"].is_object()) {
     const auto& p = d["parameters"];
@@ -59,7 +65,11 @@ void LevelReport::finish(double real_time, double game_time, double wall_seconds
 std::vector<std::string> LevelReport::lines() const {
   // Columns line up down the report, so the levels read as a table.
   std::size_t name_width = 0;
-  for (const auto& l : levels_) name_width = std::max(name_width, l.name.size() + 2);
+  bool trains = false;
+  for (const auto& l : levels_) {
+    name_width = std::max(name_width, l.name.size() + 2);
+    trains |= l.train > 0;
+  }
   std::vector<std::string> out;
   int completed = 0, failed = 0;
   for (const auto& l : levels_) {
@@ -70,9 +80,11 @@ std::vector<std::string> LevelReport::lines() const {
     std::string name = "\"" + l.name + "\"";
     char gained[16];
     std::snprintf(gained, sizeof gained, "(%+d)", l.coins_after - l.coins_before);
+    char train[16] = "";
+    if (trains) std::snprintf(train, sizeof train, l.train > 0 ? "train %d " : "        ", l.train);
     char line[512];
-    std::snprintf(line, sizeof line, "level %2d %-*s %-10s %6.1f s of game time %5d coins %-6s %s", l.index,
-                  static_cast<int>(name_width), name.c_str(), l.outcome.c_str(), l.end_game - l.start_game,
+    std::snprintf(line, sizeof line, "level %2d %-*s %s%-10s %6.1f s of game time %5d coins %-6s %s", l.index,
+                  static_cast<int>(name_width), name.c_str(), train, l.outcome.c_str(), l.end_game - l.start_game,
                   l.coins_after, gained, speed);
     out.push_back(line);
     completed += l.outcome == "completed";

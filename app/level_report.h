@@ -22,6 +22,7 @@ class LevelReport {
 
   // One line per level played, in order, in columns:
   //   level  1 "Level 1"  completed    83.4 s of game time   100 coins (+100) 312× real time
+  // with the player's train after the name ("train 2") once any level has put one on the track,
   // and a last line of totals: "4 levels played: 3 completed, 1 failed; 300 coins earned,
   // 200 spent, 100 left" (coins spent anywhere, on trains in the menu say).
   std::vector<std::string> lines() const;
@@ -34,6 +35,7 @@ class LevelReport {
     double start_real = 0, start_game = 0, start_wall = 0;
     double end_real = 0, end_game = 0, end_wall = 0;
     int coins_before = 0, coins_after = 0;
+    int train = 0;  // the player's train on its track; 0 for none
   };
   void close(const std::string& outcome, double real_time, double game_time, double wall_seconds);
 

@@ -64,6 +64,25 @@ TEST(LevelReport, ColumnsLineUpForLongerNamesAndTwoDigitLevels) {
   EXPECT_EQ(lines[2], "2 levels played: 2 completed, 0 failed; 2100 coins earned, 0 spent, 2100 left");
 }
 
+// The train column shows once a level has put a train on the track; a level without one
+// (on foot, say) leaves it blank.
+TEST(LevelReport, EachLevelsTrainOnceOneIsDriven) {
+  LevelReport report(0);
+  TraceEntry train2;
+  train2.kind = "train";
+  train2.text = "train 2 on the track: Train2";
+  report.add(scene(0, 0, 3, "Level 3"), 0);
+  report.add(train2, 0);
+  report.add(progression(50, 50, "Completed", "Level3"), 0.25);
+  report.add(train2, 0.26);  // no level open: nobody's train
+  report.add(scene(60, 50, 5, "Level 5"), 0.3);
+  report.add(progression(110, 100, "Failed", "Level5"), 0.55);
+  const auto lines = report.lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "level  3 \"Level 3\" train 2 completed    50.0 s of game time     0 coins (+0)   200× real time");
+  EXPECT_EQ(lines[1], "level  5 \"Level 5\"         failed       50.0 s of game time     0 coins (+0)   200× real time");
+}
+
 TEST(LevelReport, ASessionInTheMenuOnlyHasNoLines) {
   LevelReport report(0);
   report.add(scene(0, 0, 0, "Menu"), 0);

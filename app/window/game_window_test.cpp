@@ -118,7 +118,7 @@ TEST_F(GameWindow, ReplaysTheWalkthroughToPlaysTimelineAndShowsThePanelAndTheTra
   REQUIRE_X_SERVER();
   fs::path tutorial = dir_ / "tutorial.png", straight = dir_ / "straight.png";
   ASSERT_EQ(run(under_x(kBinary + " window --level 1 --input " + kWalkthrough + " --save " + (dir_ / "window-save").string() +
-                        " --speed 20 --exit-after 95 --screenshot-at 5.6 " + tutorial.string() + " --screenshot-at 30 " +
+                        " --speed 20 --exit-after 120 --screenshot-at 5.6 " + tutorial.string() + " --screenshot-at 30 " +
                         straight.string() + " > " + (dir_ / "window.txt").string() + " 2> " + (dir_ / "window.err").string())),
             0)
       << "see " << (dir_ / "window.err");

@@ -21,7 +21,7 @@ std::string run_level1(std::uint64_t seed) {
   world.load_scene_now(1);
   auto faults = runtime->take_load_errors();
   EXPECT_TRUE(faults.empty()) << faults.front();
-  for (int i = 0; i < 90 * 60; ++i) world.run_frame(1.0f / 60);
+  for (int i = 0; i < 120 * 60; ++i) world.run_frame(1.0f / 60);
   std::string dump;
   for (const TraceEntry& e : world.trace().entries()) dump += Trace::to_json(e).dump() + "\n";
   return dump;
