@@ -93,12 +93,22 @@ enum FrameHook : unsigned {
 };
 constexpr int kFrameHookCount = 4;
 
+// The contact hooks, each on its own: physics calls a component only for those its class has.
+enum ContactHook : unsigned {
+  kTriggerEnterHook = 1u << 0,
+  kTriggerStayHook = 1u << 1,
+  kTriggerExitHook = 1u << 2,
+  kCollisionEnterHook = 1u << 3,
+  kCollisionExitHook = 1u << 4,
+  kAllContactHooks = (1u << 5) - 1,
+};
+
 struct ClassInfo : RecordInfo {
   std::string cpp_name;  // the C++ class, namespaces included: "game::Drive_Wheel"
   const ClassInfo* base_class = nullptr;
   const std::type_info* type = nullptr;  // the registered C++ class
   unsigned frame_hooks = kAllFrameHooks;  // FrameHook bits the class (or a base) overrides
-  bool hears_contacts = true;  // overrides a trigger or collision hook (or a base does)
+  unsigned contact_hooks = kAllContactHooks;  // ContactHook bits the class (or a base) overrides
   // Empty for abstract classes. With pools, the component is made in its class's pool there;
   // without, on the heap (probes and other components no World owns).
   std::function<std::unique_ptr<Component>(ObjectPools*)> create;

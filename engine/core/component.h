@@ -62,7 +62,9 @@ class Component : public Lifetime, public PoolAllocated {
   virtual void on_collision_exit(const Collision&) {}
   // Whether its class overrides any of the five above: physics works out the contacts of a
   // pair only for objects with a component that hears them.
-  bool hears_contacts() const { return hears_contacts_; }
+  bool hears_contacts() const { return contact_hooks_ != 0; }
+  // Which of them (ContactHook bits).
+  unsigned contact_hooks() const { return contact_hooks_; }
   virtual void on_mouse_down() {}  // a press on this object's collider
   virtual void on_application_quit() {}
   virtual void on_pre_render() {}  // before and after the camera on this object renders
@@ -196,7 +198,7 @@ class Component : public Lifetime, public PoolAllocated {
   bool destroy_pending_ = false;
   bool enable_hook_ran_ = false;  // on_enable ran without a matching on_disable
   unsigned frame_hooks_ = 0;      // the frame-loop lists it is in (FrameHook bits)
-  bool hears_contacts_ = true;    // its class has a trigger or collision hook
+  unsigned contact_hooks_ = ~0u;  // the trigger and collision hooks its class has (ContactHook bits)
   bool hooks_live_ = false;       // its entries in those lists are live
   std::uint32_t order_ = 0;       // creation order in its World
 };

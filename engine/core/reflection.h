@@ -506,19 +506,19 @@ unsigned frame_hooks_of() {
 }
 
 // The same for the contact hooks, each with its own signature.
-#define BT_DETAIL_OVERRIDES_WITH(hook, signature)                                   \
-  if constexpr (!requires { &T::hook; }) hears = true;                              \
-  else if (!std::is_same_v<decltype(&T::hook), signature>) hears = true;
+#define BT_DETAIL_OVERRIDES_WITH(hook, signature, bit)                              \
+  if constexpr (!requires { &T::hook; }) hooks |= bit;                              \
+  else if (!std::is_same_v<decltype(&T::hook), signature>) hooks |= bit;
 
 template <class T>
-bool hears_contacts_of() {
-  bool hears = false;
-  BT_DETAIL_OVERRIDES_WITH(on_trigger_enter, void (Component::*)(Collider&))
-  BT_DETAIL_OVERRIDES_WITH(on_trigger_stay, void (Component::*)(Collider&))
-  BT_DETAIL_OVERRIDES_WITH(on_trigger_exit, void (Component::*)(Collider&))
-  BT_DETAIL_OVERRIDES_WITH(on_collision_enter, void (Component::*)(const Collision&))
-  BT_DETAIL_OVERRIDES_WITH(on_collision_exit, void (Component::*)(const Collision&))
-  return hears;
+unsigned contact_hooks_of() {
+  unsigned hooks = 0;
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_enter, void (Component::*)(Collider&), kTriggerEnterHook)
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_stay, void (Component::*)(Collider&), kTriggerStayHook)
+  BT_DETAIL_OVERRIDES_WITH(on_trigger_exit, void (Component::*)(Collider&), kTriggerExitHook)
+  BT_DETAIL_OVERRIDES_WITH(on_collision_enter, void (Component::*)(const Collision&), kCollisionEnterHook)
+  BT_DETAIL_OVERRIDES_WITH(on_collision_exit, void (Component::*)(const Collision&), kCollisionExitHook)
+  return hooks;
 }
 #undef BT_DETAIL_OVERRIDES_WITH
 #undef BT_DETAIL_OVERRIDES
@@ -530,7 +530,7 @@ const ClassInfo& register_class(const char* name, ClassRegistry& registry = Clas
   info->cpp_name = cpp_type_name(typeid(T));
   info->type = &typeid(T);
   info->frame_hooks = frame_hooks_of<T>();
-  info->hears_contacts = hears_contacts_of<T>();
+  info->contact_hooks = contact_hooks_of<T>();
   if constexpr (!std::is_same_v<typename T::bt_base_type, Component>) {
     info->base_class = &T::bt_base_type::static_class();
     info->base = info->base_class;

@@ -78,7 +78,7 @@ void World::component_added(Component& c) {
   const ClassInfo& info = c.class_info();
   const bool own_class = info.type && *info.type == typeid(c);
   c.frame_hooks_ = own_class ? info.frame_hooks : kAllFrameHooks;
-  c.hears_contacts_ = !own_class || info.hears_contacts;
+  c.contact_hooks_ = own_class ? info.contact_hooks : kAllContactHooks;
   c.order_ = next_component_order_++;
   for (int h = 0; h < kFrameHookCount; ++h)
     if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back({&c, c.order_, false});

@@ -108,20 +108,56 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
   }
 }
 
-// Out of the player's sight two people walking head-on into each other still find a way past.
+// Out of the player's sight two people walking head-on into each other still find a way past,
+// however seldom the crowd steers them.
 TEST_F(NavAgentTest, TwoAgentsHeadOnFarFromThePlayerPassEachOther) {
   SceneObject& player = world.create_object("Player");
   player.transform().set_position({0, 0, 200});
   nav.focus = &player;
   nav.detail_radius = 30;
   nav.steps_per_crowd_update = 2;
-  NavMeshAgent& a = make_agent({-15, 0, 12}, 0.3f);
-  NavMeshAgent& b = make_agent({15, 0, 12}, 0.3f);
-  a.set_destination({15, 0, 12});
-  b.set_destination({-15, 0, 12});
-  run(20);
-  EXPECT_LT(a.remaining_distance(), 0.5f);
-  EXPECT_LT(b.remaining_distance(), 0.5f);
+  for (int every : {1, 2, 3}) {
+    SCOPED_TRACE(every);
+    nav.far_updates_every = every;
+    NavMeshAgent& a = make_agent({-15, 0, 12}, 0.3f);
+    NavMeshAgent& b = make_agent({15, 0, 12}, 0.3f);
+    a.set_destination({15, 0, 12});
+    b.set_destination({-15, 0, 12});
+    run(20);
+    EXPECT_LT(a.remaining_distance(), 0.5f);
+    EXPECT_LT(b.remaining_distance(), 0.5f);
+    world.destroy(a.object());
+    world.destroy(b.object());
+    run(0.1f);
+  }
+}
+
+// Far agents that steer in fewer of the crowd's updates still brake in time: they stand at the
+// stopping distance, round the wall, as every other way of running the crowd has them.
+TEST_F(NavAgentTest, FarAgentsSteeringLessOftenStopWhereTheOthersDo) {
+  SceneObject& player = world.create_object("Player");
+  player.transform().set_position({0, 0, 200});
+  nav.focus = &player;
+  nav.detail_radius = 30;
+  nav.steps_per_crowd_update = 3;
+  for (int every : {2, 3}) {
+    SCOPED_TRACE(every);
+    nav.far_updates_every = every;
+    const Vec3 goal{12, 0, 0};
+    NavMeshAgent& a = make_agent({-12, 0, 0}, 1.5f);
+    a.speed = 3;
+    ASSERT_TRUE(a.set_destination(goal));
+    bool crossed_wall = false;
+    for (int step = 0; step < 15 * 50; ++step) {
+      world.run_frame(0.02f);
+      Vec3 p = a.transform().position();
+      if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+    }
+    EXPECT_FALSE(crossed_wall);
+    EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
+    EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+    world.destroy(a.object());
+  }
 }
 
 TEST_F(NavAgentTest, TopSpeedAndTurningFollowTheSettings) {

@@ -409,6 +409,8 @@ void NavigationSystem::physics_step(World&, float dt) {
   SceneObject* seen_from = focus && focus->active_in_hierarchy() ? focus.get() : nullptr;
   const Vec3 eye = seen_from ? seen_from->transform().position() : Vec3{};
   const float detail = detail_radius * detail_radius;
+  const bool far_turn = crowd_updates_ % static_cast<std::uint64_t>(std::max(1, far_updates_every)) == 0;
+  resting_.clear();
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
     if (!a) continue;
@@ -448,6 +450,7 @@ void NavigationSystem::physics_step(World&, float dt) {
     // Top speed for this step: none when stopped or arrived, and with auto-braking no more than
     // lets the agent stop at the stopping distance.
     float top = 0;
+    bool cruising = false;  // at its top speed, with a way to go before it needs to brake
     if (a->has_destination_ && !a->is_stopped) {
       const float s = a->stopping_distance;
       const float braking = a->acceleration > 0 ? a->speed * a->speed / (2 * a->acceleration) : 0;
@@ -459,10 +462,17 @@ void NavigationSystem::physics_step(World&, float dt) {
       bool exact = a->auto_braking ? line - s <= braking : line <= s;
       float room = (exact ? remaining_distance(*a) : line) - s;
       if (room > 0) top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * room)) : a->speed;
+      // Room for the way it may walk on without steering before it would begin to brake.
+      const float unsteered = a->speed * dt * static_cast<float>(every * std::max(1, far_updates_every));
+      cruising = planned && top > 0 && line - s > braking + unsteered && dtVlen(ag->vel) >= 0.9f * top;
     }
     const bool in_detail = !seen_from || (feet - eye).sqr_magnitude() <= detail;
     dtCrowdAgentParams p = crowd_params(*a, top, in_detail);
     crowd_->crowd->updateAgentParameters(a->crowd_id_.index, &p);
+    // Far agents sit out some updates only while they walk on steadily: starting, stopping and
+    // braking keep every update.
+    if (!in_detail && !far_turn && cruising && ag->state == DT_CROWDAGENT_STATE_WALKING)
+      resting_.push_back(a->crowd_id_.index);
   }
 
   if (++steps_since_update_ < every) {
@@ -473,7 +483,29 @@ void NavigationSystem::physics_step(World&, float dt) {
     return;
   }
   steps_since_update_ = 0;
-  crowd_->crowd->update(dt * static_cast<float>(every), nullptr);
+  ++crowd_updates_;
+  const float crowd_dt = dt * static_cast<float>(every);
+  // The crowd updates only the agents it finds active: the resting ones sit this one out.
+  for (int idx : resting_) crowd_->crowd->getEditableAgent(idx)->active = false;
+  crowd_->crowd->update(crowd_dt, nullptr);
+  for (int idx : resting_) {
+    dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(idx);
+    ag->active = true;
+    // On along the velocity the crowd last gave, over the surface, as its own update moves it.
+    if (dtVlen(ag->vel) > 0.0001f) {
+      float to[3];
+      dtVmad(to, ag->npos, ag->vel, crowd_dt);
+      ag->corridor.movePosition(to, crowd_->query, crowd_->filter);
+      dtVcopy(ag->npos, ag->corridor.getPos());
+    } else {
+      dtVset(ag->vel, 0, 0, 0);
+    }
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_VELOCITY) {
+      ag->corridor.reset(ag->corridor.getFirstPoly(), ag->npos);
+      ag->partial = false;
+    }
+  }
+  resting_.clear();
 
   for (auto& r : agents_)
     if (NavMeshAgent* a = r.get(); a && crowd_->agent(*a)) write_pose(*a, dt);

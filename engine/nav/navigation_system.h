@@ -44,6 +44,11 @@ class NavigationSystem final : public EngineSystem {
   // planned, without looking for shortcuts. Without a focus every agent steers in full.
   Ref<SceneObject> focus;
   float detail_radius = std::numeric_limits<float>::infinity();
+  // Agents out of detail that walk on steadily take part in one of every this many of the
+  // crowd's updates (all in the same ones, so that they still see each other); in the others
+  // they walk on along their velocity over the surface. Their avoidance is the same, only
+  // less often; starting, braking and stopping keep every update.
+  int far_updates_every = 1;
 
   // Builds the mesh now, from the source or from given triangles. Agents already enabled join
   // the new mesh where they stand. On failure the mesh is empty, agents stand, and
@@ -85,6 +90,8 @@ class NavigationSystem final : public EngineSystem {
   std::uint32_t next_generation_ = 0;
   bool build_on_first_agent_ = false;  // the loaded scene's mesh is not built yet
   int steps_since_update_ = 0;         // physics steps since the crowd last moved
+  std::uint64_t crowd_updates_ = 0;    // the crowd's updates so far
+  std::vector<int> resting_;           // crowd indices of far agents left out of this update
 };
 
 }  // namespace bt

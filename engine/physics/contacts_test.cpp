@@ -56,6 +56,16 @@ class UnregisteredListener : public Spinner {
   void on_collision_enter(const Collision&) override { ++enters; }
 };
 
+// Hears triggers only as they begin, and counts them.
+class EnterCounter : public Component {
+  BT_COMPONENT(EnterCounter, Component)
+ public:
+  int enters = 0;
+  void on_trigger_enter(Collider&) override { ++enters; }
+};
+BT_REGISTER_COMPONENT(EnterCounter)
+void EnterCounter::reflect(ClassBuilder<EnterCounter>&) {}
+
 class ContactsTest : public ::testing::Test {
  protected:
   void steps(int n) {
@@ -195,6 +205,39 @@ TEST_F(ContactsTest, AClassHearsContactsWhenItOrABaseHasAContactHookOrItIsNotReg
   auto& listener = rb.object().add_component<UnregisteredListener>();
   steps(60);
   EXPECT_EQ(listener.enters, 1);
+}
+
+TEST_F(ContactsTest, EachClassHasTheContactHooksItOrABaseOverrides) {
+  SceneObject& o = world.create_object("O");
+  o.transform().set_position({50, 0, 0});
+  const struct {
+    const char* name;
+    Component& component;
+    unsigned hooks;
+  } cases[] = {{"every hook", o.add_component<ContactLog>(), kAllContactHooks},
+               {"inherited", o.add_component<InheritsLog>(), kAllContactHooks},
+               {"entering only", o.add_component<EnterCounter>(), kTriggerEnterHook},
+               {"none", o.add_component<Spinner>(), 0u},
+               {"not registered", o.add_component<UnregisteredListener>(), kAllContactHooks}};
+  for (const auto& c : cases) EXPECT_EQ(c.component.contact_hooks(), c.hooks) << c.name;
+}
+
+// A class heard on one hook only leaves the others to whoever has them: on the same object,
+// on the other side of the pair, or on a body's object.
+TEST_F(ContactsTest, AHookGoesToEveryComponentThatHasItBesideOnesThatHaveOthersOnly) {
+  SceneObject& z = zone("Zone", {0, 0, 0}, {2, 2, 2});
+  auto& zone_enters = z.add_component<EnterCounter>();
+  listen(z, "zone");
+  Rigidbody& rb = ball("Ball", {-3, 0, 0});
+  auto& ball_enters = rb.object().add_component<EnterCounter>();
+  rb.set_velocity({5, 0, 0});
+  steps(60);  // in and out again
+  auto lines = take();
+  EXPECT_EQ(zone_enters.enters, 1);
+  EXPECT_EQ(ball_enters.enters, 1);
+  EXPECT_EQ(count(lines, "zone trigger_enter Ball"), 1);
+  EXPECT_NEAR(count(lines, "zone trigger_stay Ball"), 30, 2);
+  EXPECT_EQ(count(lines, "zone trigger_exit Ball"), 1);
 }
 
 TEST_F(ContactsTest, StaticPairsReportNothingBodiesOfEitherKindDo) {

@@ -955,13 +955,14 @@ struct PhysicsWorld::Impl {
     return b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
   }
 
-  // Whether a component on the objects that hear of a collider's contacts has a contact hook.
-  static bool heard(Collider& c) {
+  // Whether a component on the objects that hear of a collider's contacts has one of the
+  // given contact hooks (ContactHook bits).
+  static bool heard(Collider& c, unsigned hooks = kAllContactHooks) {
     std::array<SceneObject*, 2> objects;
     int n = listeners(c, objects);
     for (int k = 0; k < n; ++k)
       for (const auto& comp : objects[static_cast<std::size_t>(k)]->components())
-        if (comp->hears_contacts()) return true;
+        if (comp->contact_hooks() & hooks) return true;
     return false;
   }
   // The same, worked out once per step for the step's contacts.
@@ -1072,6 +1073,16 @@ struct PhysicsWorld::Impl {
   }
 
   enum class Hook { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter, CollisionExit };
+  static unsigned bit_of(Hook hook) {
+    switch (hook) {
+      case Hook::TriggerEnter: return kTriggerEnterHook;
+      case Hook::TriggerStay: return kTriggerStayHook;
+      case Hook::TriggerExit: return kTriggerExitHook;
+      case Hook::CollisionEnter: return kCollisionEnterHook;
+      case Hook::CollisionExit: return kCollisionExitHook;
+    }
+    return kAllContactHooks;
+  }
   struct Event {
     Hook hook;
     Ref<Collider> a, b;
@@ -1124,12 +1135,15 @@ struct PhysicsWorld::Impl {
     std::array<SceneObject*, 2> objects;
     int n = listeners(self_c, objects);
     // Refs, since a hook may destroy the components after it; the buffer is taken while in use.
+    // Only classes with this hook are called: the others' is the empty one.
+    const unsigned bit = bit_of(hook);
     std::vector<Ref<Component>> comps;
     comps.swap(hearers_buffer);
     for (int k = 0; k < n; ++k) {
       SceneObject* o = objects[static_cast<std::size_t>(k)];
       comps.clear();
-      for (const auto& comp : o->components()) comps.emplace_back(comp.get());
+      for (const auto& comp : o->components())
+        if (comp->contact_hooks() & bit) comps.emplace_back(comp.get());
       for (const Ref<Component>& rc : comps) {
         Component* comp = rc.get();
         if (!comp || o->destroy_pending()) continue;
@@ -1176,12 +1190,14 @@ struct PhysicsWorld::Impl {
       if (t.trigger) events.push_back(event_of(Hook::TriggerStay, t, false));
     pairs.swap(now);
 
-    // A side that nobody hears is passed by: its hooks would all be the empty ones.
+    // A side where no class has the event's hook is passed by: its hooks would all be the
+    // empty ones (most trigger pairs are heard on entering and leaving, not every step between).
     for (const Event& e : events) {
+      const unsigned bit = bit_of(e.hook);
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      if (heard(*e.a)) deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
+      if (heard(*e.a, bit)) deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
       if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      if (heard(*e.b)) deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
+      if (heard(*e.b, bit)) deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
     }
     events.clear();
     event_buffer.swap(events);
