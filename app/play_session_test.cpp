@@ -1,8 +1,8 @@
 // A run's end: a script whose section never starts does not pass for a finished one.
 #include "app/play_session.h"
+#include "engine/core/testing/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,13 +12,6 @@ namespace {
 
 class PlaySessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bt-play-session-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Plays `script` from level 1 for at most `until` seconds; the status, and stderr in `errors`.
   int play(const std::string& script, double until, std::string& errors) {
     std::ofstream(dir_ / "walk.txt") << script;
@@ -40,7 +33,8 @@ class PlaySessionTest : public ::testing::Test {
     errors = ::testing::internal::GetCapturedStderr();
     return status;
   }
-  std::filesystem::path dir_;
+  const bt::testing::ScratchFolder scratch_{"bt-play-session"};
+  const std::filesystem::path& dir_ = scratch_.path();
   std::string timeline_;
 };
 

@@ -2,13 +2,13 @@
 // clock, so each one plays out as it says with any of the three trains owned and selected (the
 // walkthrough tests play them with train 1, a fresh install's).
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <ostream>
 #include <string>
 
 #include "app/play_session.h"
+#include "engine/core/testing/scratch_folder.h"
 #include "engine/services/sqlite_store.h"
 
 namespace bt::app {
@@ -31,13 +31,8 @@ std::string name_of(const ::testing::TestParamInfo<TrainRun>& info) {
 
 class WalkthroughWithTrain : public ::testing::TestWithParam<TrainRun> {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bt-train-walk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-  std::filesystem::path dir_;
+  const bt::testing::ScratchFolder scratch_{"bt-train-walk"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_P(WalkthroughWithTrain, PlaysOutAsItSays) {

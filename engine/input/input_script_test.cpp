@@ -1,13 +1,13 @@
 // Input scripts in both forms: what they mean, and one line per fault.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/testing/scratch_folder.h"
 #include "engine/input/input_script.h"
 
 namespace bt {
@@ -262,17 +262,12 @@ TEST(InputScript, AnEmptyScriptIsFine) {
 // A session plays a level's own walkthrough inside its section, as that walkthrough times it.
 class PlayedScripts : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "bt-input-play-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path write(const std::string& name, const std::string& text) {
     std::ofstream(dir_ / name) << text;
     return dir_ / name;
   }
-  std::filesystem::path dir_;
+  const bt::testing::ScratchFolder scratch_{"bt-input-play"};
+  const std::filesystem::path& dir_ = scratch_.path();
 };
 
 TEST_F(PlayedScripts, TakeThePlayedEventsIntoTheSectionWithoutItsExpectations) {
