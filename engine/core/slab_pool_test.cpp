@@ -119,7 +119,9 @@ TEST(WorldPoolsTest, ADestroyedComponentsSlotServesTheNextOneAndOthersStayPut) {
   world.run_frame(1.0f / 60);
   EXPECT_EQ(kept->ticks, 1);  // never moved: the frame loop still reached it
   PooledTicker& next = world.create_object("N").add_component<PooledTicker>();
-  if (kPoolsReuseMemory) EXPECT_EQ(&next, tickers[1]);
+  if (kPoolsReuseMemory) {
+    EXPECT_EQ(&next, tickers[1]);
+  }
   world.run_frame(1.0f / 60);
   world.run_frame(1.0f / 60);
   EXPECT_EQ(next.ticks, 2);  // a fresh component in the freed slot, with a count of its own
@@ -146,7 +148,9 @@ TEST(WorldPoolsTest, RoutineFramesOfOneRoutineLieInStartOrder) {
   for (int i = 0; i < 8; ++i) tickers.push_back(&world.create_object("O").add_component<PooledTicker>());
   std::vector<const void*> frames;
   for (PooledTicker* t : tickers) frames.push_back(t->start_routine("Wait").state()->handle.address());
-  if (kPoolsReuseMemory) EXPECT_TRUE(evenly_spaced(frames));
+  if (kPoolsReuseMemory) {
+    EXPECT_TRUE(evenly_spaced(frames));
+  }
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 namespace bt {
 
+std::string trace_quoted(std::string_view s) {
+  return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void Trace::record(std::string kind, std::string text, nlohmann::json data) {
   TraceEntry e;
   if (clock_) clock_(e);

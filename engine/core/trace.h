@@ -21,6 +21,10 @@ struct TraceEntry {
   nlohmann::json data = nlohmann::json::object();
 };
 
+// A text as a JSON string literal: quoted, escaped, and safe on one trace line even when the
+// game passes bytes that are not UTF-8.
+std::string trace_quoted(std::string_view s);
+
 class Trace {
  public:
   using Clock = std::function<void(TraceEntry&)>;  // stamps frame and times

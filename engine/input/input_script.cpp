@@ -451,7 +451,7 @@ void parse_lines(std::string_view text, const std::string& file, InputScript& sc
         fault("expected 'after scene <index>' with a build index of 0 or more, or 'after trace <kind> <word>...'");
         continue;
       }
-      script.sections.push_back({scene, place});
+      script.sections.push_back({scene, place, {}, {}});
       continue;
     }
     if (words[0] == "play") {
@@ -682,7 +682,7 @@ void read_section(const json& e, LoadContext& ctx, InputScript& script) {
     ctx.error("expected a build index of 0 or more");
     return;
   }
-  script.sections.push_back({n.get<int>(), ctx.file() + ": " + ctx.pointer()});
+  script.sections.push_back({n.get<int>(), ctx.file() + ": " + ctx.pointer(), {}, {}});
 }
 
 // Words given as "kind words..." or [kind, words...], as expectations are; empty after a fault.

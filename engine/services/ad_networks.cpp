@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 
 namespace bt {
@@ -76,10 +77,6 @@ namespace {
 
 using json = nlohmann::json;
 
-std::string in_quotes(std::string_view s) {
-  return json(std::string(s)).dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
 // Keys and user ids are recorded by their last four characters only.
 std::string masked(std::string_view secret) {
   if (secret.empty()) return "(empty)";
@@ -88,7 +85,7 @@ std::string masked(std::string_view secret) {
 }
 
 std::string describe_request(const AdRequest& r) {
-  return r.has_extra() ? "with extra " + r.extra_key + " = " + in_quotes(r.extra_value) : "with no extra";
+  return r.has_extra() ? "with extra " + r.extra_key + " = " + trace_quoted(r.extra_value) : "with no extra";
 }
 
 json request_data(const AdRequest& r) {
@@ -134,7 +131,7 @@ AdMob::AdMob(std::weak_ptr<detail::AdRuntime> runtime) : runtime_(runtime), rewa
 
 std::shared_ptr<AdMobInterstitial> AdMob::create_interstitial(std::string unit_id) {
   if (auto rt = runtime_.lock())
-    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "created for unit " + in_quotes(unit_id), {{"unit_id", unit_id}});
+    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "created for unit " + trace_quoted(unit_id), {{"unit_id", unit_id}});
   return std::make_shared<AdMobInterstitial>(runtime_, std::move(unit_id));
 }
 
@@ -142,7 +139,7 @@ std::shared_ptr<AdMobBannerView> AdMob::create_banner_view(std::string unit_id, 
   auto view = std::make_shared<AdMobBannerView>(runtime_, std::move(unit_id), size, position);
   if (auto rt = runtime_.lock())
     rt->record(AdNetwork::AdMob, banner_kind(size),
-               "created for unit " + in_quotes(view->unit_id()) + " at the " + std::string(position_name(position)),
+               "created for unit " + trace_quoted(view->unit_id()) + " at the " + std::string(position_name(position)),
                {{"unit_id", view->unit_id()}, {"position", position_name(position)}});
   return view;
 }
@@ -156,14 +153,14 @@ void AdMobInterstitial::load_ad(const AdRequest& request) {
   json data = request_data(request);
   data["unit_id"] = unit_id_;
   rt->record(AdNetwork::AdMob, AdKind::Interstitial,
-             "load requested for unit " + in_quotes(unit_id_) + " " + describe_request(request), data);
+             "load requested for unit " + trace_quoted(unit_id_) + " " + describe_request(request), data);
   loaded_ = false;
   int generation = ++load_generation_;
   const AdFillRule& rule = rt->rule(AdNetwork::AdMob, AdKind::Interstitial);
   auto ready = [this, generation, rt = rt.get()] {
     if (generation != load_generation_) return;
     loaded_ = true;
-    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "ready for unit " + in_quotes(unit_id_), {{"unit_id", unit_id_}});
+    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "ready for unit " + trace_quoted(unit_id_), {{"unit_id", unit_id_}});
   };
   if (rule.fill == AdFill::AtOnce) {
     ready();
@@ -178,19 +175,19 @@ void AdMobInterstitial::show() {
   auto rt = runtime_.lock();
   if (!rt) return;
   if (!loaded_ || showing_) {
-    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "show refused for unit " + in_quotes(unit_id_) + ": not loaded",
+    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "show refused for unit " + trace_quoted(unit_id_) + ": not loaded",
                {{"unit_id", unit_id_}});
     return;
   }
   loaded_ = false;
   showing_ = true;
-  rt->record(AdNetwork::AdMob, AdKind::Interstitial, "shown for unit " + in_quotes(unit_id_), {{"unit_id", unit_id_}});
+  rt->record(AdNetwork::AdMob, AdKind::Interstitial, "shown for unit " + trace_quoted(unit_id_), {{"unit_id", unit_id_}});
   const AdFillRule& rule = rt->rule(AdNetwork::AdMob, AdKind::Interstitial);
   rt->schedule(rt->now() + rule.show_seconds, [weak = weak_from_this(), rt = rt.get()] {
     auto self = weak.lock();
     if (!self) return;
     self->showing_ = false;
-    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "closed for unit " + in_quotes(self->unit_id_),
+    rt->record(AdNetwork::AdMob, AdKind::Interstitial, "closed for unit " + trace_quoted(self->unit_id_),
                {{"unit_id", self->unit_id_}});
   });
 }
@@ -199,7 +196,7 @@ AdMobBannerView::AdMobBannerView(std::weak_ptr<detail::AdRuntime> runtime, std::
                                  AdPosition position)
     : runtime_(std::move(runtime)), unit_id_(std::move(unit_id)), size_(size), position_(position) {}
 
-std::string AdMobBannerView::describe() const { return "for unit " + in_quotes(unit_id_); }
+std::string AdMobBannerView::describe() const { return "for unit " + trace_quoted(unit_id_); }
 
 void AdMobBannerView::load_ad(const AdRequest& request) {
   auto rt = runtime_.lock();
@@ -256,14 +253,14 @@ void AdMobRewardedVideo::load_ad(const AdRequest& request, const std::string& un
   json data = request_data(request);
   data["unit_id"] = unit_id;
   rt->record(AdNetwork::AdMob, AdKind::RewardedVideo,
-             "load requested for unit " + in_quotes(unit_id) + " " + describe_request(request), data);
+             "load requested for unit " + trace_quoted(unit_id) + " " + describe_request(request), data);
   loaded_ = false;
   int generation = ++load_generation_;
   const AdFillRule& rule = rt->rule(AdNetwork::AdMob, AdKind::RewardedVideo);
   auto fill = [this, generation, rt = rt.get()] {
     if (generation != load_generation_) return;
     loaded_ = true;
-    rt->record(AdNetwork::AdMob, AdKind::RewardedVideo, "ready for unit " + in_quotes(unit_id_), {{"unit_id", unit_id_}});
+    rt->record(AdNetwork::AdMob, AdKind::RewardedVideo, "ready for unit " + trace_quoted(unit_id_), {{"unit_id", unit_id_}});
   };
   auto loaded_event = [this, generation] {
     if (generation == load_generation_) deliver(on_ad_loaded, "loaded");
@@ -298,7 +295,7 @@ void AdMobRewardedVideo::show() {
   showing_ = true;
   const AdFillRule& rule = rt->rule(AdNetwork::AdMob, AdKind::RewardedVideo);
   RewardedEnding ending = next_ending(rule, shows_);
-  rt->record(AdNetwork::AdMob, AdKind::RewardedVideo, "shown for unit " + in_quotes(unit_id_),
+  rt->record(AdNetwork::AdMob, AdKind::RewardedVideo, "shown for unit " + trace_quoted(unit_id_),
              {{"unit_id", unit_id_}, {"ending", rewarded_ending_name(ending)}});
   if (ending == RewardedEnding::Failed) {
     rt->schedule(rt->now(), [this] {
@@ -340,7 +337,7 @@ void IronSource::set_consent(bool consent) {
 
 void IronSource::set_user_id(std::string user_id) {
   if (auto rt = runtime_.lock())
-    rt->record(AdNetwork::IronSource, "user id set to " + in_quotes(masked(user_id)), {{"user_id", masked(user_id)}});
+    rt->record(AdNetwork::IronSource, "user id set to " + trace_quoted(masked(user_id)), {{"user_id", masked(user_id)}});
 }
 
 void IronSource::init(std::string app_key) {
@@ -348,11 +345,11 @@ void IronSource::init(std::string app_key) {
   if (!rt) return;
   json data = {{"app_key", masked(app_key)}, {"consent", consent_}};
   if (initialized_) {
-    rt->record(AdNetwork::IronSource, "init again with app key " + in_quotes(masked(app_key)) + " (already initialised)", data);
+    rt->record(AdNetwork::IronSource, "init again with app key " + trace_quoted(masked(app_key)) + " (already initialised)", data);
     return;
   }
   initialized_ = true;
-  rt->record(AdNetwork::IronSource, "initialised with app key " + in_quotes(masked(app_key)) + ", consent " +
+  rt->record(AdNetwork::IronSource, "initialised with app key " + trace_quoted(masked(app_key)) + ", consent " +
                                         (consent_ ? "true" : "false"), data);
   start_rewarded_load();
 }
@@ -460,12 +457,12 @@ void EngineAds::initialize(std::string game_id, bool test_mode) {
   if (!rt) return;
   json data = {{"game_id", game_id}, {"test_mode", test_mode}};
   if (initialized_) {
-    rt->record(AdNetwork::EngineAds, "initialise again with game id " + in_quotes(game_id) + " (already initialised)", data);
+    rt->record(AdNetwork::EngineAds, "initialise again with game id " + trace_quoted(game_id) + " (already initialised)", data);
     return;
   }
   initialized_ = true;
   rt->record(AdNetwork::EngineAds,
-             "initialised with game id " + in_quotes(game_id) + ", test mode " + (test_mode ? "on" : "off"), data);
+             "initialised with game id " + trace_quoted(game_id) + ", test mode " + (test_mode ? "on" : "off"), data);
   for (Placement& p : placements_) start_load(p);
 }
 
@@ -485,10 +482,10 @@ void EngineAds::start_load(Placement& p) {
   auto rt = runtime_.lock();
   if (!rt) return;
   int generation = ++p.generation;
-  auto ready = [this, &p, generation, rt = rt.get()] {
+  auto ready = [&p, generation, rt = rt.get()] {
     if (generation != p.generation) return;
     p.ready = true;
-    rt->record(AdNetwork::EngineAds, "placement " + in_quotes(p.id) + " ready", {{"placement", p.id}});
+    rt->record(AdNetwork::EngineAds, "placement " + trace_quoted(p.id) + " ready", {{"placement", p.id}});
   };
   const AdFillRule& rule = rt->rule(AdNetwork::EngineAds, p.kind);
   if (rule.fill == AdFill::AtOnce) ready();
@@ -500,7 +497,7 @@ void EngineAds::deliver_result(const std::string& placement_id, const ShowOption
   bool receiver_gone = options.owner && !options.owner->alive;
   if (auto rt = runtime_.lock())
     rt->record(AdNetwork::EngineAds,
-               "show result " + std::string(show_result_name(result)) + " for placement " + in_quotes(placement_id) +
+               "show result " + std::string(show_result_name(result)) + " for placement " + trace_quoted(placement_id) +
                    (receiver_gone ? " (receiver gone)" : ""),
                {{"placement", placement_id}, {"result", show_result_name(result)}, {"delivered", !receiver_gone}});
   if (!receiver_gone) options.result_callback(result);
@@ -512,7 +509,7 @@ void EngineAds::show(std::string_view placement_id, ShowOptions options) {
   std::string id(placement_id);
   Placement* p = find(placement_id);
   if (!p || !p->ready || p->showing) {
-    rt->record(AdNetwork::EngineAds, "placement " + in_quotes(id) + " show refused: not ready", {{"placement", id}});
+    rt->record(AdNetwork::EngineAds, "placement " + trace_quoted(id) + " show refused: not ready", {{"placement", id}});
     rt->schedule(rt->now(), [this, id, options] { deliver_result(id, options, ShowResult::Failed); });
     return;
   }
@@ -521,13 +518,13 @@ void EngineAds::show(std::string_view placement_id, ShowOptions options) {
   ++p->generation;
   const AdFillRule& rule = rt->rule(AdNetwork::EngineAds, p->kind);
   RewardedEnding ending = p->kind == AdKind::RewardedVideo ? next_ending(rule, p->shows) : RewardedEnding::Finished;
-  rt->record(AdNetwork::EngineAds, "placement " + in_quotes(id) + " shown",
+  rt->record(AdNetwork::EngineAds, "placement " + trace_quoted(id) + " shown",
              {{"placement", id}, {"ending", rewarded_ending_name(ending)}});
   const double ends_at = ending == RewardedEnding::Failed ? rt->now() : rt->now() + rule.show_seconds;
   rt->schedule(ends_at, [this, p, id, options, ending, rt = rt.get()] {
     p->showing = false;
     if (!options.result_callback)
-      rt->record(AdNetwork::EngineAds, "placement " + in_quotes(id) + " closed", {{"placement", id}});
+      rt->record(AdNetwork::EngineAds, "placement " + trace_quoted(id) + " closed", {{"placement", id}});
     ShowResult result = ending == RewardedEnding::Finished  ? ShowResult::Finished
                         : ending == RewardedEnding::Skipped ? ShowResult::Skipped
                                                             : ShowResult::Failed;

@@ -7,17 +7,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/core/trace.h"
 #include "engine/core/world.h"
 
 namespace bt {
-
-namespace {
-// A text as a JSON string literal: quoted, escaped, and safe on one trace line even when the
-// game passes bytes that are not UTF-8.
-std::string quoted(std::string_view s) {
-  return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-}  // namespace
 
 nlohmann::json AnalyticsEvent::to_json() const {
   return {{"source", source}, {"name", name}, {"parameters", parameters},
@@ -86,7 +79,7 @@ void Analytics::log_event(std::string_view name, std::string_view parameter_name
   e.source = "sdk";
   e.name = name;
   e.parameters[std::string(parameter_name)] = std::string(parameter_value);
-  send(std::move(e), "event " + quoted(name) + " " + quoted(parameter_name) + " = " + quoted(parameter_value));
+  send(std::move(e), "event " + trace_quoted(name) + " " + trace_quoted(parameter_name) + " = " + trace_quoted(parameter_value));
 }
 
 void Analytics::custom_event(std::string_view name, const nlohmann::json::object_t& parameters) {
@@ -94,7 +87,7 @@ void Analytics::custom_event(std::string_view name, const nlohmann::json::object
   e.source = "engine";
   e.name = name;
   e.parameters = parameters;
-  std::string text = "custom event " + quoted(name);
+  std::string text = "custom event " + trace_quoted(name);
   if (!parameters.empty()) text += " " + e.parameters.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   send(std::move(e), std::move(text));
 }

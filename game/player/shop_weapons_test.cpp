@@ -122,7 +122,9 @@ TEST(ShopWeapons, ABoughtWeaponJoinsItsFamilyFullAndTheNextPressTakesItInHand) {
     ShopWeapon bought = shop_weapon(f.player, shop.family(), k.buyid);
     ASSERT_TRUE(bought);
     EXPECT_TRUE(bought.owned());
-    if (bought.roundLeft) EXPECT_EQ(*bought.roundLeft, *bought.maxRounds);
+    if (bought.roundLeft) {
+      EXPECT_EQ(*bought.roundLeft, *bought.maxRounds);
+    }
     EXPECT_FALSE(f.buy->object().active_self());
     // The owned member before it comes first, the bought one next.
     (f.player->*k.next)();

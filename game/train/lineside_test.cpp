@@ -65,7 +65,7 @@ TEST_F(ShippedLevel, LevelNinesCrossingCarsAndTheirSensorsStandClearOfTheRoad) {
     const auto* surface = road->get_component<bt::BoxCollider>();
     const float top = road->transform().position().y + surface->center.y + surface->size.y / 2;
     for (const char* car : {"Car1", "Car2"}) {
-      for (const std::string path : {std::string(crossing) + "/" + crossing + car,
+      for (const std::string& path : {std::string(crossing) + "/" + crossing + car,
                                      std::string(crossing) + "/" + crossing + car + "/Sensor"}) {
         bt::SceneObject* o = world.find(path);
         ASSERT_TRUE(o) << path;
