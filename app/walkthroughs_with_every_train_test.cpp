@@ -64,16 +64,21 @@ TEST_P(WalkthroughWithTrain, PlaysOutAsItSays) {
 }
 
 // Trains 2 and 3: 1.3 and 1.55 times train 1's pace. The failure walkthroughs fail as they
-// intend with them too. Levels 4 and 10 are left to train 1: their walks on foot start where
-// the train stood, and a faster train stands elsewhere (further on, for the same brake).
+// intend with them too. In levels 4 and 10 the walk on foot starts where the train stood: the
+// yard's cash and brambles lie within half a unit of it, and the fight waits for the robot
+// near the guards.
 INSTANTIATE_TEST_SUITE_P(
     FasterTrains, WalkthroughWithTrain,
-    ::testing::Values(TrainRun{"level01", 1, 2}, TrainRun{"level01", 1, 3}, TrainRun{"level01-overspeed", 1, 2},
-                      TrainRun{"level01-overspeed", 1, 3}, TrainRun{"level02", 2, 2}, TrainRun{"level02", 2, 3},
-                      TrainRun{"level03", 3, 2}, TrainRun{"level03", 3, 3}, TrainRun{"level03-obstacle", 3, 2},
-                      TrainRun{"level03-obstacle", 3, 3}, TrainRun{"level03-oncoming", 3, 2},
-                      TrainRun{"level03-oncoming", 3, 3}, TrainRun{"level09", 9, 2}, TrainRun{"level09", 9, 3},
+    ::testing::Values(TrainRun{"level01", 1, 2}, TrainRun{"level01", 1, 3},
+                      TrainRun{"level01-overspeed", 1, 2}, TrainRun{"level01-overspeed", 1, 3},
+                      TrainRun{"level02", 2, 2}, TrainRun{"level02", 2, 3},
+                      TrainRun{"level03", 3, 2}, TrainRun{"level03", 3, 3},
+                      TrainRun{"level03-obstacle", 3, 2}, TrainRun{"level03-obstacle", 3, 3},
+                      TrainRun{"level03-oncoming", 3, 2}, TrainRun{"level03-oncoming", 3, 3},
+                      TrainRun{"level04", 4, 2}, TrainRun{"level04", 4, 3},
+                      TrainRun{"level09", 9, 2}, TrainRun{"level09", 9, 3},
                       TrainRun{"level09-overspeed", 9, 2}, TrainRun{"level09-overspeed", 9, 3},
+                      TrainRun{"level10", 10, 2}, TrainRun{"level10", 10, 3},
                       TrainRun{"level10-siding", 10, 2}, TrainRun{"level10-siding", 10, 3}),
     name_of);
 
