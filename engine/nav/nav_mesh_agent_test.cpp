@@ -132,6 +132,42 @@ TEST_F(NavAgentTest, TwoAgentsHeadOnFarFromThePlayerPassEachOther) {
   }
 }
 
+// An agent standing with nowhere to go sits out most of the crowd's updates, near the player
+// or far, yet stays in the way: those walking at it go round it, and it sets off as soon as it
+// is given somewhere to go.
+TEST_F(NavAgentTest, AStandingAgentStaysInTheWayAndSetsOffAtOnce) {
+  SceneObject& player = world.create_object("Player");
+  nav.focus = &player;
+  nav.detail_radius = 30;
+  nav.steps_per_crowd_update = 3;
+  nav.far_updates_every = 3;
+  for (Vec3 eye : {Vec3{0, 0, 12}, Vec3{0, 0, 200}}) {
+    SCOPED_TRACE(eye.z);
+    player.transform().set_position(eye);
+    NavMeshAgent& standing = make_agent({0, 0, 12});
+    NavMeshAgent& walker = make_agent({-15, 0, 12}, 0.3f);
+    walker.set_destination({15, 0, 12});
+    run(0.1);
+    const Vec3 stood = standing.transform().position();
+    float closest = 1e9f;
+    for (int step = 0; step < 20 * 50; ++step) {
+      world.run_frame(0.02f);
+      closest = std::min(closest, distance(standing.transform().position(), walker.transform().position()));
+    }
+    EXPECT_GT(closest, (standing.radius + walker.radius) * 0.8f) << "walked through the one standing";
+    EXPECT_LT(walker.remaining_distance(), 0.5f);
+    EXPECT_LT(distance(standing.transform().position(), stood), standing.radius) << "stands its ground";
+
+    standing.set_destination({0, 0, -12});
+    const Vec3 before = standing.transform().position();
+    for (int step = 0; step < 4; ++step) world.run_frame(0.02f);  // one crowd update at least
+    EXPECT_GT(distance(standing.transform().position(), before), 0.005f) << "on its way at the next update";
+    world.destroy(standing.object());
+    world.destroy(walker.object());
+    run(0.1);
+  }
+}
+
 // Far agents that steer in fewer of the crowd's updates still brake in time: they stand at the
 // stopping distance, round the wall, as every other way of running the crowd has them.
 TEST_F(NavAgentTest, FarAgentsSteeringLessOftenStopWhereTheOthersDo) {

@@ -450,7 +450,7 @@ void NavigationSystem::physics_step(World&, float dt) {
     // Top speed for this step: none when stopped or arrived, and with auto-braking no more than
     // lets the agent stop at the stopping distance.
     float top = 0;
-    bool cruising = false;  // at its top speed, with a way to go before it needs to brake
+    bool cruising = false;  // on its way at speed, with a way to go before it needs to brake
     if (a->has_destination_ && !a->is_stopped) {
       const float s = a->stopping_distance;
       const float braking = a->acceleration > 0 ? a->speed * a->speed / (2 * a->acceleration) : 0;
@@ -464,14 +464,18 @@ void NavigationSystem::physics_step(World&, float dt) {
       if (room > 0) top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * room)) : a->speed;
       // Room for the way it may walk on without steering before it would begin to brake.
       const float unsteered = a->speed * dt * static_cast<float>(every * std::max(1, far_updates_every));
-      cruising = planned && top > 0 && line - s > braking + unsteered && dtVlen(ag->vel) >= 0.9f * top;
+      // Half the top speed is walking on: one slowed by the people round it steers like the
+      // rest; one still gathering speed from a stand keeps every update.
+      cruising = planned && top > 0 && line - s > braking + unsteered && dtVlen(ag->vel) >= 0.5f * top;
     }
     const bool in_detail = !seen_from || (feet - eye).sqr_magnitude() <= detail;
     dtCrowdAgentParams p = crowd_params(*a, top, in_detail);
     crowd_->crowd->updateAgentParameters(a->crowd_id_.index, &p);
     // Far agents sit out some updates only while they walk on steadily: starting, stopping and
-    // braking keep every update.
-    if (!in_detail && !far_turn && cruising && ag->state == DT_CROWDAGENT_STATE_WALKING)
+    // braking keep every update. An agent standing with nowhere to go has nothing to steer,
+    // near or far; it takes part only in the far agents' updates, where others' pushes reach it.
+    const bool standing = top == 0 && dtVlenSqr(ag->vel) < 1e-6f;
+    if (!far_turn && (standing || (!in_detail && cruising)) && ag->state == DT_CROWDAGENT_STATE_WALKING)
       resting_.push_back(a->crowd_id_.index);
   }
 
@@ -485,12 +489,13 @@ void NavigationSystem::physics_step(World&, float dt) {
   steps_since_update_ = 0;
   ++crowd_updates_;
   const float crowd_dt = dt * static_cast<float>(every);
-  // The crowd updates only the agents it finds active: the resting ones sit this one out.
-  for (int idx : resting_) crowd_->crowd->getEditableAgent(idx)->active = false;
+  // The crowd steers only the agents it finds walking: the resting ones sit this one out,
+  // still standing in the others' way where they are, going as they go.
+  for (int idx : resting_) crowd_->crowd->getEditableAgent(idx)->state = DT_CROWDAGENT_STATE_INVALID;
   crowd_->crowd->update(crowd_dt, nullptr);
   for (int idx : resting_) {
     dtCrowdAgent* ag = crowd_->crowd->getEditableAgent(idx);
-    ag->active = true;
+    ag->state = DT_CROWDAGENT_STATE_WALKING;
     // On along the velocity the crowd last gave, over the surface, as its own update moves it.
     if (dtVlen(ag->vel) > 0.0001f) {
       float to[3];

@@ -44,10 +44,11 @@ class NavigationSystem final : public EngineSystem {
   // planned, without looking for shortcuts. Without a focus every agent steers in full.
   Ref<SceneObject> focus;
   float detail_radius = std::numeric_limits<float>::infinity();
-  // Agents out of detail that walk on steadily take part in one of every this many of the
-  // crowd's updates (all in the same ones, so that they still see each other); in the others
-  // they walk on along their velocity over the surface. Their avoidance is the same, only
-  // less often; starting, braking and stopping keep every update.
+  // Agents out of detail that walk on steadily, and agents anywhere that stand with nowhere to
+  // go, take part in one of every this many of the crowd's updates (all in the same ones); in
+  // the others they walk on along their velocity over the surface, or stand, and the agents
+  // steering round them still see them. Their avoidance is the same, only less often;
+  // starting, braking and stopping keep every update.
   int far_updates_every = 1;
 
   // Builds the mesh now, from the source or from given triangles. Agents already enabled join
@@ -91,7 +92,7 @@ class NavigationSystem final : public EngineSystem {
   bool build_on_first_agent_ = false;  // the loaded scene's mesh is not built yet
   int steps_since_update_ = 0;         // physics steps since the crowd last moved
   std::uint64_t crowd_updates_ = 0;    // the crowd's updates so far
-  std::vector<int> resting_;           // crowd indices of far agents left out of this update
+  std::vector<int> resting_;           // crowd indices of agents left out of this update
 };
 
 }  // namespace bt
