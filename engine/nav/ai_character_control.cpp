@@ -29,7 +29,10 @@ void AICharacterControl::fixed_update() {
   NavMeshAgent* a = agent.get();
   if (!a) return;
   if (SceneObject* t = target.get()) {
-    a->set_destination(t->transform().position());
+    // A target standing where the agent is already headed (a node, a waiting player) needs
+    // no new request.
+    const Vec3 to = t->transform().position();
+    if (!a->has_destination() || !(a->destination() == to) || !a->is_on_nav_mesh()) a->set_destination(to);
   } else if (a->has_destination()) {
     a->reset_path();
   }

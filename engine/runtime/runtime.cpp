@@ -31,10 +31,11 @@ void install_engine_systems(World& world, const std::filesystem::path& content_r
     return hit ? hit->object : nullptr;
   });
   // Crowds of pedestrians steer at a third of the physics rate and walk on smoothly between,
-  // in full detail within sight of the player, and those out of it steer a third as often.
+  // in full detail near the player, and those beyond 20 m (dim shapes at night and in fog, a
+  // few dozen pixels tall by day) steer a third as often.
   NavigationSystem& nav = NavigationSystem::install(world);
   nav.steps_per_crowd_update = 3;
-  nav.detail_radius = 30;
+  nav.detail_radius = 20;
   nav.far_updates_every = 3;
   TweenSystem::install(world);
   AnimatorSystem& animators = AnimatorSystem::install(world);
