@@ -115,6 +115,7 @@ struct BodyState {
   int depth = 0;
   Vec3 pre_step_velocity;
   btVector3 pre_step_origin{0, 0, 0};  // where the last step found it
+  std::uint64_t waits_at = 0;  // the sync whose query left its move for later
 };
 
 struct JointState {

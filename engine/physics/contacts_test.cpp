@@ -1,6 +1,8 @@
 // Trigger and collision hooks derived from each step's contact pairs, and the layer matrix.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/reflection.h"
 #include "engine/core/world.h"
 #include "engine/physics/box_collider.h"
@@ -65,6 +67,20 @@ class EnterCounter : public Component {
 };
 BT_REGISTER_COMPONENT(EnterCounter)
 void EnterCounter::reflect(ClassBuilder<EnterCounter>&) {}
+
+// On a trigger's first step, deactivates what entered, or puts a listener on its own object.
+class EnterAction : public Component {
+  BT_COMPONENT(EnterAction, Component)
+ public:
+  bool deactivate = false;
+  std::function<void()> on_enter;
+  void on_trigger_enter(Collider& other) override {
+    if (deactivate) other.object().set_active(false);
+    if (on_enter) on_enter();
+  }
+};
+BT_REGISTER_COMPONENT(EnterAction)
+void EnterAction::reflect(ClassBuilder<EnterAction>&) {}
 
 class ContactsTest : public ::testing::Test {
  protected:
@@ -279,6 +295,28 @@ TEST_F(ContactsTest, ColliderLeavingByDeactivationOrDestructionSendsNoExit) {
   lines = take();
   EXPECT_EQ(count(lines, "zone trigger_exit A"), 0);
   EXPECT_EQ(count(lines, "zone trigger_stay A"), 0);
+}
+
+// The stays of a step come after its enters and follow what their hooks did: a collider
+// taken out by one gets no stay, a listener put in by one hears the stay of that same step.
+TEST_F(ContactsTest, StaysFollowWhatTheEntersOfTheirStepDid) {
+  SceneObject& z = zone("Zone", {0, 0, 0}, {4, 4, 4});
+  listen(z, "zone");
+  z.add_component<EnterAction>().deactivate = true;
+  ball("Gone", {1, 0, 0});
+  steps(2);
+  auto lines = take();
+  EXPECT_EQ(count(lines, "zone trigger_enter Gone"), 1);
+  EXPECT_EQ(count(lines, "zone trigger_stay Gone"), 0) << "taken out by the zone's enter";
+
+  SceneObject& quiet = zone("Quiet", {20, 0, 0}, {4, 4, 4});
+  quiet.add_component<EnterAction>().on_enter = [&] { listen(quiet, "quiet"); };
+  ball("Walker", {20, 0, 0});
+  steps(1);
+  lines = take();
+  EXPECT_EQ(count(lines, "quiet trigger_stay Walker"), 1) << "heard from the step its listener came";
+  steps(2);
+  EXPECT_EQ(count(take(), "quiet trigger_stay Walker"), 2);
 }
 
 TEST_F(ContactsTest, CollidersOnChildrenJoinTheBodyAndTellItsObjectToo) {

@@ -647,6 +647,7 @@ struct PhysicsWorld::Impl {
 
   void check_body(Rigidbody& rb) {
     BodyState& b = *rb.state_;
+    if (b.waits_at == syncs) return;  // its move waits for a later sync
     if (b.dirty || rb.is_kinematic != b.kinematic || rb.mass != b.mass || !(rb.inertia_tensor == b.inertia_setting)) {
       rebuild_body(rb);
       return;
@@ -659,15 +660,6 @@ struct PhysicsWorld::Impl {
     }
     std::uint64_t seen = stamp_of(rb.object(), nullptr).to_root;
     if (seen > b.seen) {
-      // A query far from where the body was and is now cannot meet it: the move waits for
-      // the next sync (a crowd moved between steps costs a query only the few near it).
-      if (query_region && b.kinematic && b.riders.empty()) {
-        Waiting w{&rb, {}, {}};
-        if (outside(*query_region, rb, b, w.lo, w.hi)) {
-          waiting.push_back(w);
-          return;
-        }
-      }
       // Moved by code (or with a parent): the body goes where its object is.
       b.seen = seen;
       int depth = depth_of(rb.object());
@@ -696,28 +688,54 @@ struct PhysicsWorld::Impl {
     return {lo - pad, hi + pad};
   }
   // Whether a body moved by code stood, and now stands, wholly outside a region; `lo` and
-  // `hi` get bounds of where it now stands: a box round its new centre as far as its old
-  // bounds reached from the old one, whichever way it turned.
+  // `hi` get bounds of where it now stands: a box round its object's new origin as far as its
+  // old bounds reached from the old one, and as far again as its shape stands off the
+  // origin, whichever way it turned.
   static bool outside(const Region& r, const Rigidbody& rb, const BodyState& b, btVector3& lo, btVector3& hi) {
     const btBroadphaseProxy* proxy = b.body->getBroadphaseHandle();
     if (!b.in_world || !proxy) return false;
     if (TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, r.min, r.max)) return false;
     const btVector3 middle = (proxy->m_aabbMin + proxy->m_aabbMax) * btScalar(0.5);
     const btScalar reach = (middle - b.body->getWorldTransform().getOrigin()).length() +
-                           ((proxy->m_aabbMax - proxy->m_aabbMin) * btScalar(0.5)).length();
-    const btVector3 centre = b.offset ? (pose_of(rb.object()) * b.shape_offset).getOrigin()
-                                      : to_bt(rb.object().transform().position());
-    lo = centre - btVector3(reach, reach, reach);
-    hi = centre + btVector3(reach, reach, reach);
+                           ((proxy->m_aabbMax - proxy->m_aabbMin) * btScalar(0.5)).length() +
+                           (b.offset ? b.shape_offset.getOrigin().length() : btScalar(0));
+    const btVector3 origin = to_bt(rb.object().transform().position());
+    lo = origin - btVector3(reach, reach, reach);
+    hi = origin + btVector3(reach, reach, reach);
     return !TestAabbAgainstAabb2(lo, hi, r.min, r.max);
   }
-  const Region* query_region = nullptr;  // while a query's sync runs
+  std::uint64_t syncs = 0;  // syncs so far, the first being 1
   // Bodies whose moves wait for a later sync, with bounds of where they now stand.
   struct Waiting {
     Rigidbody* body;
     btVector3 lo, hi;
   };
   std::vector<Waiting> waiting;
+
+  // A query far from where a body moved by code was and now is cannot meet it: the move
+  // waits for a later sync, its colliders' checks with it (a crowd moved between steps costs
+  // a query only the few near it). Only a body that nothing else changed on waits, and only
+  // while no component joined or left.
+  void choose_waiting(const Region& region) {
+    for (Rigidbody* rb : bodies.items()) {
+      BodyState& b = *rb->state_;
+      if (!b.kinematic || !b.riders.empty() || b.dirty || !rb->is_kinematic || rb->mass != b.mass ||
+          !(rb->inertia_tensor == b.inertia_setting) || rb->use_gravity != b.gravity || rb->constraints != b.constraints)
+        continue;
+      if (rb->object().transform().chain_changed_at() <= b.seen) continue;
+      // Its shapes must stand as they stood on it: a collider of its own object's, not scaled
+      // since (a grown shape may reach the query; one moved within the body changes its bounds).
+      bool as_built = true;
+      for (const Collider* c : b.members)
+        as_built = as_built && &c->object() == &rb->object() && c->object().transform().lossy_scale() == c->state_->scale;
+      if (!as_built) continue;
+      Waiting w{rb, {}, {}};
+      if (!outside(region, *rb, b, w.lo, w.hi)) continue;
+      waiting.push_back(w);
+      b.waits_at = syncs;
+    }
+  }
+  bool waits(const ColliderState& s) const { return s.member && s.body && s.body->state_->waits_at == syncs; }
 
   void check_layers() {
     bool any = false;
@@ -800,15 +818,16 @@ struct PhysicsWorld::Impl {
   }
 
   void sync(const Region* region = nullptr) {
-    query_region = region;
+    ++syncs;
     waiting.clear();
     tidy();
+    if (region && !structure_dirty) choose_waiting(*region);
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
     relayered.clear();
     for (Collider* c : colliders.items()) {
       const ColliderState& s = *c->state_;
-      if (!unchanged(*c, s) || (!s.member && s.body)) check_collider(*c);
+      if ((!unchanged(*c, s) || (!s.member && s.body)) && !waits(s)) check_collider(*c);
       // A standalone collider on another layer gets its broadphase entry anew once the bodies
       // are up to date (check_layers), in one pass with this one.
       if (s.in_world && s.info.layer != layer_of(*c, s)) relayered.push_back(c);
@@ -827,7 +846,6 @@ struct PhysicsWorld::Impl {
     for (Joint* j : joints.items()) check_joint(*j, structure_changed);
     synced_clock = transform_clock();
     synced_once = true;
-    query_region = nullptr;
   }
 
   // Another query with nothing changed since the last sync: only the moves that waited can
@@ -837,7 +855,10 @@ struct PhysicsWorld::Impl {
       const btBroadphaseProxy* proxy = w.body->state_->body->getBroadphaseHandle();
       const bool near = TestAabbAgainstAabb2(w.lo, w.hi, region.min, region.max) ||
                         (proxy && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, region.min, region.max));
-      if (near) check_body(*w.body);
+      if (near) {
+        w.body->state_->waits_at = 0;
+        check_body(*w.body);
+      }
       return near;
     });
   }
@@ -1162,6 +1183,7 @@ struct PhysicsWorld::Impl {
   }
 
   void report_contacts() {
+    removals_before = collider_removals;
     drop_stale_pairs();
     std::vector<Touch>& now = next_pairs;
     touching(now);
@@ -1186,21 +1208,47 @@ struct PhysicsWorld::Impl {
       }
       if (!old) events.push_back(event_of(t.trigger ? Hook::TriggerEnter : Hook::CollisionEnter, t, true));
     }
+    // Stays come last, every step for every trigger pair: their events are made only once
+    // they are due and only where a side has the hook (most trigger pairs are heard on
+    // entering and leaving, not every step between).
+    stays.clear();
     for (const Touch& t : now)
-      if (t.trigger) events.push_back(event_of(Hook::TriggerStay, t, false));
+      if (t.trigger) stays.push_back({t.a, t.b, t.a->state_->serial, t.b->state_->serial});
     pairs.swap(now);
 
-    // A side where no class has the event's hook is passed by: its hooks would all be the
-    // empty ones (most trigger pairs are heard on entering and leaving, not every step between).
-    for (const Event& e : events) {
-      const unsigned bit = bit_of(e.hook);
-      if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      if (heard(*e.a, bit)) deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
-      if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) continue;
-      if (heard(*e.b, bit)) deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
+    for (const Event& e : events) deliver_both(e);
+    for (const Stay& t : stays) {
+      if (collider_removals != removals_before && (!alive(t.a, t.sa) || !alive(t.b, t.sb))) continue;
+      if (!heard(*t.a, kTriggerStayHook) && !heard(*t.b, kTriggerStayHook)) continue;
+      deliver_both(Event{Hook::TriggerStay, t.a, t.b, t.sa, t.sb, 0, {}, velocity_of(t.a), velocity_of(t.b)});
     }
     events.clear();
     event_buffer.swap(events);
+  }
+
+  // A side where no class has the event's hook is passed by: its hooks would all be the
+  // empty ones.
+  void deliver_both(const Event& e) {
+    const unsigned bit = bit_of(e.hook);
+    if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) return;
+    if (heard(*e.a, bit)) deliver(e.hook, *e.a, *e.b, e, e.va, e.vb, false);
+    if (!still_here(e.a, e.sa) || !still_here(e.b, e.sb)) return;
+    if (heard(*e.b, bit)) deliver(e.hook, *e.b, *e.a, e, e.vb, e.va, true);
+  }
+
+  // A trigger pair touching this step, by its colliders and their serials.
+  struct Stay {
+    Collider* a;
+    Collider* b;
+    std::uint32_t sa, sb;
+  };
+  std::vector<Stay> stays;
+  // Colliders taken out so far: while it stands, every collider met in this step is still here.
+  std::uint64_t collider_removals = 0;
+  std::uint64_t removals_before = 0;
+  bool alive(const Collider* c, std::uint32_t serial) const {
+    auto it = live.find(serial);
+    return it != live.end() && it->second == c;
   }
 
   void step(float dt) {
@@ -1453,6 +1501,7 @@ void PhysicsWorld::remove(Collider& c) {
   if (!c.state_ || c.state_->world != this) return;
   impl_->detach(c);
   impl_->live.erase(c.state_->serial);
+  ++impl_->collider_removals;
   impl_->stale_pairs = true;
   impl_->colliders.remove(c);
   c.state_.reset();

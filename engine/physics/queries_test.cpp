@@ -153,6 +153,21 @@ TEST_F(QueriesTest, QueriesSeeBodiesMovedByCodeNearAndFar) {
   }
 }
 
+// A body far from one query and then grown by code until it reaches the next one's spot is
+// met there at once, like one moved there.
+TEST_F(QueriesTest, QueriesSeeAFarBodyGrownByCode) {
+  SceneObject& o = box("Balloon", {0, 0, 30});
+  o.add_component<Rigidbody>().set_kinematic(true);
+  world.run_frame(0.02f);
+  auto down_at = [&](float z) { return physics.raycast({0, 5, z}, Vec3::down(), 10); };
+  o.transform().set_position({0, 0, 31});
+  EXPECT_FALSE(down_at(0)) << "far from the query: its move may wait";
+  o.transform().set_local_scale({1, 1, 70});
+  auto hit = down_at(0);
+  ASSERT_TRUE(hit) << "it reaches the spot now";
+  EXPECT_EQ(hit->object, &o);
+}
+
 TEST_F(QueriesTest, RaycastNamesTheChildColliderOfABody) {
   SceneObject& car = world.create_object("Car");
   car.add_component<Rigidbody>().use_gravity = false;

@@ -94,100 +94,148 @@ struct Meeting {
 
 Meeting box_rounded(const Box& box, const Rounded& r) {
   const btVector3 pa = box.pose.invXform(r.a), pb = box.pose.invXform(r.b);
+  const btVector3 d = pb - pa;
   const btVector3& h = box.half;
   auto clamp = [&](const btVector3& p) {
     return btVector3(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
   };
-  auto along = [&](btScalar s) { return pa + (pb - pa) * s; };
-  auto gap_at = [&](btScalar s) {
-    const btVector3 p = along(s);
-    return (p - clamp(p)).length2();
+  // The squared distance from the box along the segment is convex and smooth, and its slope
+  // is linear between the places where the segment crosses the planes of the box's faces: the
+  // least lies where the slope turns from falling to rising, found exactly on that one piece.
+  auto slope = [&](btScalar s) {
+    btScalar g = 0;
+    for (int k = 0; k < 3; ++k) {
+      const btScalar p = pa[k] + d[k] * s;
+      g += (p - btClamped(p, -h[k], h[k])) * d[k];
+    }
+    return g;
   };
-  // The distance from a box is convex along a segment: a golden-section search finds where it
-  // is least to a ten-thousandth of the segment, and the distance there, being least, to far
-  // finer than that.
-  btScalar lo = 0, hi = 1;
-  if ((pb - pa).length2() > SIMD_EPSILON) {
-    const btScalar g = btScalar(0.6180339887);
-    btScalar x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
-    btScalar f1 = gap_at(x1), f2 = gap_at(x2);
-    for (int i = 0; i < 40 && hi - lo > btScalar(1e-4); ++i) {
-      if (f1 <= f2) {
-        hi = x2;
-        x2 = x1;
-        f2 = f1;
-        x1 = hi - g * (hi - lo);
-        f1 = gap_at(x1);
-      } else {
-        lo = x1;
-        x1 = x2;
-        f1 = f2;
-        x2 = lo + g * (hi - lo);
-        f2 = gap_at(x2);
+  btScalar s = 0;
+  if (d.length2() > SIMD_EPSILON) {
+    btScalar lo = 0, hi = 1, g_lo = slope(0), g_hi = slope(1);
+    if (g_lo >= 0) {
+      s = 0;
+    } else if (g_hi <= 0) {
+      s = 1;
+    } else {
+      // The slope rises along the segment, so the crossings where it still falls lie before
+      // those where it rises, in whatever order they are met.
+      for (int k = 0; k < 3; ++k) {
+        if (d[k] == 0) continue;
+        for (const btScalar plane : {-h[k], h[k]}) {
+          const btScalar c = (plane - pa[k]) / d[k];
+          if (!(c > lo && c < hi)) continue;
+          const btScalar g = slope(c);
+          if (g < 0) {
+            lo = c;
+            g_lo = g;
+          } else {
+            hi = c;
+            g_hi = g;
+          }
+        }
       }
+      s = lo + (hi - lo) * (-g_lo / (g_hi - g_lo));
     }
   }
-  const btVector3 p = along((lo + hi) / 2);
+  btVector3 p = pa + d * s;
   btVector3 q = clamp(p);
   btVector3 n = p - q;
-  btScalar d = n.length();
-  if (d > SIMD_EPSILON) {
-    n /= d;
+  btScalar dist = n.length();
+  if (dist > btScalar(1e-5)) {
+    n /= dist;
   } else {
-    // Inside: out through the nearest face.
+    // The segment runs into the box: of its ends, its middle and where it enters, the point
+    // deepest inside, out through its nearest face.
+    auto depth_at = [&](const btVector3& at, int& axis) {
+      btScalar least = BT_LARGE_FLOAT;
+      for (int k = 0; k < 3; ++k)
+        if (h[k] - btFabs(at[k]) < least) {
+          least = h[k] - btFabs(at[k]);
+          axis = k;
+        }
+      return least;
+    };
     int axis = 0;
-    btScalar least = BT_LARGE_FLOAT;
-    for (int k = 0; k < 3; ++k)
-      if (h[k] - btFabs(p[k]) < least) {
-        least = h[k] - btFabs(p[k]);
+    btScalar deepest = depth_at(p, axis);
+    for (const btScalar t : {btScalar(0), btScalar(0.5), btScalar(1)}) {
+      const btVector3 at = pa + d * t;
+      int k = 0;
+      const btScalar depth = depth_at(at, k);
+      if (depth > deepest) {
+        deepest = depth;
         axis = k;
+        p = at;
       }
+    }
+    q = p;
     n = btVector3(0, 0, 0);
     n[axis] = p[axis] >= 0 ? 1 : -1;
     q[axis] = n[axis] * h[axis];
-    d = -least;
+    dist = -deepest;
   }
   const btVector3 normal = box.pose.getBasis() * n;
   const btVector3 on_box = box.pose(q);
-  return {d - r.radius, normal, on_box, box.pose(p) - normal * r.radius};
+  return {dist - r.radius, normal, on_box, box.pose(p) - normal * r.radius};
 }
 
 // How two boxes meet, by separating axes (the faces of each and the cross products of their
-// edges): the widest gap along any of them (negative while they overlap: then the least
-// overlap), the axis it lies along from b toward a, and the point of b nearest a's centre.
+// edges), worked in a's frame: the widest gap along any of them (negative while they overlap:
+// then the least overlap), the axis it lies along from b toward a, and the point of b nearest
+// a's centre. A face that already keeps them apart ends the search: then only the gap counts.
 // Along a diagonal the widest gap is a little short of the true distance, by far less than
 // the touching distance at the sizes of things here.
 btScalar box_box(const Box& a, const Box& b, btVector3& normal, btVector3& on_b) {
   const btMatrix3x3& ra = a.pose.getBasis();
-  const btMatrix3x3& rb = b.pose.getBasis();
-  const btVector3 axes_a[3] = {ra.getColumn(0), ra.getColumn(1), ra.getColumn(2)};
-  const btVector3 axes_b[3] = {rb.getColumn(0), rb.getColumn(1), rb.getColumn(2)};
-  const btVector3 d = a.pose.getOrigin() - b.pose.getOrigin();
+  // Column j: b's axis j in a's frame.
+  const btMatrix3x3 r = ra.transposeTimes(b.pose.getBasis());
+  btMatrix3x3 abs_r;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) abs_r[i][j] = btFabs(r[i][j]);
+  const btVector3 t = (a.pose.getOrigin() - b.pose.getOrigin()) * ra;  // from b to a, in a's frame
+  const btVector3 &ha = a.half, &hb = b.half;
   btScalar widest = -BT_LARGE_FLOAT;
-  normal = btVector3(0, 1, 0);
-  auto along = [&](btVector3 axis) {
-    const btScalar length = axis.length();
-    if (length < btScalar(1e-6)) return;  // parallel edges: a face axis covers them
-    axis /= length;
-    btScalar reach = 0;
-    for (int k = 0; k < 3; ++k)
-      reach += a.half[k] * btFabs(axes_a[k].dot(axis)) + b.half[k] * btFabs(axes_b[k].dot(axis));
-    const btScalar apart = d.dot(axis);
-    const btScalar gap = btFabs(apart) - reach;
+  btVector3 best(0, 1, 0);
+  auto consider = [&](btScalar gap, btScalar apart, const btVector3& axis) {
     if (gap > widest) {
       widest = gap;
-      normal = apart >= 0 ? axis : -axis;
+      best = apart >= 0 ? axis : -axis;
     }
   };
   for (int i = 0; i < 3; ++i) {
-    along(axes_a[i]);
-    along(axes_b[i]);
+    btVector3 axis(0, 0, 0);
+    axis[i] = 1;
+    consider(btFabs(t[i]) - (ha[i] + hb.dot(abs_r[i])), t[i], axis);
   }
+  for (int j = 0; j < 3; ++j) {
+    const btVector3 axis(r[0][j], r[1][j], r[2][j]);
+    const btScalar apart = t.dot(axis);
+    consider(btFabs(apart) - (ha.dot(btVector3(abs_r[0][j], abs_r[1][j], abs_r[2][j])) + hb[j]), apart, axis);
+  }
+  if (widest > kTouching) return widest;
+  // With an axis of one along an axis of the other (a car's box upright on the ground), every
+  // cross product of their edges lies along a face's axis already met.
+  bool parallel = false;
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) along(axes_a[i].cross(axes_b[j]));
+    for (int j = 0; j < 3; ++j) parallel = parallel || abs_r[i][j] >= btScalar(1) - btScalar(1e-6);
+  for (int i = 0; i < 3 && !parallel; ++i) {
+    btVector3 e(0, 0, 0);
+    e[i] = 1;
+    for (int j = 0; j < 3; ++j) {
+      btVector3 axis = e.cross(btVector3(r[0][j], r[1][j], r[2][j]));
+      const btScalar length = axis.length();
+      if (length < btScalar(1e-4)) continue;  // parallel edges: a face axis covers them
+      axis /= length;
+      btScalar reach = ha.dot(axis.absolute());
+      for (int m = 0; m < 3; ++m) reach += hb[m] * btFabs(axis.dot(btVector3(r[0][m], r[1][m], r[2][m])));
+      const btScalar apart = t.dot(axis);
+      consider(btFabs(apart) - reach, apart, axis);
+    }
+  }
+  normal = ra * best;
   btVector3 local = b.pose.invXform(a.pose.getOrigin());
-  local.setMax(-b.half);
-  local.setMin(b.half);
+  local.setMax(-hb);
+  local.setMin(hb);
   on_b = b.pose(local);
   return widest;
 }
@@ -206,54 +254,10 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
                         btManifoldResult* out) override {
     if (!manifold_) manifold_ = m_dispatcher->getNewManifold(a->getCollisionObject(), b->getCollisionObject());
     out->setPersistentManifold(manifold_);
-    manifold_->clearManifold();
-    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-    const btTransform& ta = a->getWorldTransform();
-    const btTransform& tb = b->getWorldTransform();
-    Rounded ra, rb;
-    Box box;
-    const bool a_rounded = rounded_of(sa, ta, ra), b_rounded = rounded_of(sb, tb, rb);
-    if (a_rounded && b_rounded) {
-      btVector3 on_a, on_b;
-      const btScalar gap = segment_distance(ra, rb, on_a, on_b) - ra.radius - rb.radius;
-      if (gap > kTouching) return;
-      btVector3 normal = on_a - on_b;  // from b toward a
-      normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
-      out->addContactPoint(normal, on_b + normal * rb.radius, gap);
-      return;
-    }
-    if (b_rounded && box_of(sa, ta, box)) {
-      const Meeting m = box_rounded(box, rb);
-      if (m.gap <= kTouching) out->addContactPoint(-m.normal, m.on_rounded, m.gap);
-      return;
-    }
-    if (a_rounded && box_of(sb, tb, box)) {
-      const Meeting m = box_rounded(box, ra);
-      if (m.gap <= kTouching) out->addContactPoint(m.normal, m.on_box, m.gap);
-      return;
-    }
-    Box other;
-    if (box_of(sa, ta, box) && box_of(sb, tb, other)) {
-      btVector3 normal, on_b;
-      const btScalar gap = box_box(box, other, normal, on_b);
-      if (gap <= kTouching) out->addContactPoint(normal, on_b, gap);
-      return;
-    }
-    const btScalar margins = sa->getMarginNonVirtual() + sb->getMarginNonVirtual();
-    btVector3 guess = tb.getOrigin() - ta.getOrigin();
-    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
-    btGjkEpaSolver2::sResults r;
-    // Between the shapes' cores, without their margins.
-    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
-      const btScalar gap = r.distance - margins;
-      if (gap > kTouching) return;
-      btVector3 normal = r.witnesses[0] - r.witnesses[1];  // from b toward a
-      normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
-      out->addContactPoint(normal, r.witnesses[1] + normal * sb->getMarginNonVirtual(), gap);
-    } else if (r.status == btGjkEpaSolver2::sResults::Penetrating) {
-      out->addContactPoint(btVector3(0, 1, 0), tb.getOrigin(), -margins);
-    }
+    // A seamless surface's contacts go through Bullet's own path, which shapes them.
+    shaped_ = ((a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags()) &
+               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
+    if (!meet(a, b, out) && manifold_->getNumContacts() > 0) manifold_->clearManifold();
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -266,7 +270,81 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // Whether the shapes touch; if so, their point is in the manifold.
+  bool meet(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btManifoldResult* out) {
+    const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+    const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    Rounded ra, rb;
+    Box box;
+    const bool a_rounded = rounded_of(sa, ta, ra), b_rounded = rounded_of(sb, tb, rb);
+    if (a_rounded && b_rounded) {
+      btVector3 on_a, on_b;
+      const btScalar gap = segment_distance(ra, rb, on_a, on_b) - ra.radius - rb.radius;
+      if (gap > kTouching) return false;
+      btVector3 normal = on_a - on_b;  // from b toward a
+      normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
+      return put(out, normal, on_b + normal * rb.radius, gap);
+    }
+    if (b_rounded && box_of(sa, ta, box)) {
+      const Meeting m = box_rounded(box, rb);
+      return m.gap <= kTouching && put(out, -m.normal, m.on_rounded, m.gap);
+    }
+    if (a_rounded && box_of(sb, tb, box)) {
+      const Meeting m = box_rounded(box, ra);
+      return m.gap <= kTouching && put(out, m.normal, m.on_box, m.gap);
+    }
+    Box other;
+    if (box_of(sa, ta, box) && box_of(sb, tb, other)) {
+      btVector3 normal, on_b;
+      const btScalar gap = box_box(box, other, normal, on_b);
+      return gap <= kTouching && put(out, normal, on_b, gap);
+    }
+    const btScalar margins = sa->getMarginNonVirtual() + sb->getMarginNonVirtual();
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) guess = btVector3(1, 0, 0);
+    btGjkEpaSolver2::sResults r;
+    // Between the shapes' cores, without their margins.
+    if (btGjkEpaSolver2::Distance(sa, ta, sb, tb, guess, r)) {
+      const btScalar gap = r.distance - margins;
+      if (gap > kTouching) return false;
+      btVector3 normal = r.witnesses[0] - r.witnesses[1];  // from b toward a
+      normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
+      return put(out, normal, r.witnesses[1] + normal * sb->getMarginNonVirtual(), gap);
+    }
+    return r.status == btGjkEpaSolver2::sResults::Penetrating && put(out, btVector3(0, 1, 0), tb.getOrigin(), -margins);
+  }
+
+  // The manifold's one point: the normal on b toward a, the point on b, the gap. Written over
+  // the point the pair already has, as nothing else reads it: the solver passes pairs that
+  // nothing pushes, and the contact reports take the point, its normal and its gap alone.
+  bool put(btManifoldResult* out, const btVector3& normal, const btVector3& on_b, btScalar gap) {
+    if (shaped_) {
+      manifold_->clearManifold();
+      out->addContactPoint(normal, on_b, gap);
+      return manifold_->getNumContacts() > 0;
+    }
+    // Bullet's limit for keeping a point, as its own path has it.
+    if (gap > manifold_->getContactBreakingThreshold()) return false;
+    const btVector3 on_a = on_b + normal * gap;
+    btManifoldPoint* point = nullptr;
+    if (manifold_->getNumContacts() == 1) {
+      point = &manifold_->getContactPoint(0);
+    } else {
+      manifold_->clearManifold();
+      manifold_->addManifoldPoint(btManifoldPoint(btVector3(0, 0, 0), btVector3(0, 0, 0), normal, gap));
+      point = &manifold_->getContactPoint(0);
+    }
+    point->m_positionWorldOnA = on_a;
+    point->m_positionWorldOnB = on_b;
+    point->m_normalWorldOnB = normal;
+    point->m_distance1 = gap;
+    return true;
+  }
+
   btPersistentManifold* manifold_ = nullptr;
+  bool shaped_ = false;
 };
 
 bool moves_by_physics(const btCollisionObject* o) {
