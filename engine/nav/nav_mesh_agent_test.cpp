@@ -68,16 +68,20 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
     const char* name;
     int steps_per_update;
     bool far_from_focus;
+    int updates_every;  // of the crowd's updates that an agent walking on steadily takes part in
   };
-  const Case cases[] = {{"every step", 1, false},
-                        {"every other step", 2, false},
-                        {"every third step", 3, false},
-                        {"far from the player", 3, true}};
+  const Case cases[] = {{"every step", 1, false, 1},
+                        {"every other step", 2, false, 1},
+                        {"every third step", 3, false, 1},
+                        {"near the player, walking on in every other update", 3, false, 2},
+                        {"far from the player", 3, true, 1},
+                        {"far from the player, walking on in every third update", 3, true, 3}};
   SceneObject& player = world.create_object("Player");
   player.transform().set_position({0, 0, 200});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     nav.steps_per_crowd_update = c.steps_per_update;
+    nav.near_updates_every = nav.far_updates_every = c.updates_every;
     nav.focus = c.far_from_focus ? &player : nullptr;
     nav.detail_radius = 30;
     const Vec3 goal{12, 0, 0};
@@ -85,6 +89,9 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
     a.speed = 3;
     ASSERT_TRUE(a.set_destination(goal));
     world.run_frame(0.02f);  // stood on the mesh
+    // It sets off at the crowd's next update, however many steps away that falls.
+    const Vec3 stood = a.transform().position();
+    for (int i = 0; i < c.steps_per_update && a.transform().position() == stood; ++i) world.run_frame(0.02f);
     Vec3 last = a.transform().position();
     int still_steps = 0;
     bool crossed_wall = false;
@@ -94,7 +101,8 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
       float moved = distance(p, last);
       // A step's way is the speed's, and a little more where the crowd catches up on a
       // change of velocity that the steps between carried on without.
-      const float catch_up = a.acceleration * 0.02f * 0.02f * 2 * static_cast<float>(c.steps_per_update);
+      const float catch_up =
+          a.acceleration * 0.02f * 0.02f * 2 * static_cast<float>(c.steps_per_update * c.updates_every);
       EXPECT_LE(moved, a.speed * 0.02f * 1.1f + catch_up) << "no jumps, step " << step;
       if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
       if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
@@ -108,17 +116,17 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
   }
 }
 
-// Out of the player's sight two people walking head-on into each other still find a way past,
-// however seldom the crowd steers them.
-TEST_F(NavAgentTest, TwoAgentsHeadOnFarFromThePlayerPassEachOther) {
+// Two people walking head-on into each other, near the player or out of sight, still find a
+// way past, however seldom the crowd steers them.
+TEST_F(NavAgentTest, TwoAgentsHeadOnPassEachOtherHoweverSeldomTheySteer) {
   SceneObject& player = world.create_object("Player");
-  player.transform().set_position({0, 0, 200});
   nav.focus = &player;
   nav.detail_radius = 30;
   nav.steps_per_crowd_update = 2;
-  for (int every : {1, 2, 3}) {
-    SCOPED_TRACE(every);
-    nav.far_updates_every = every;
+  for (auto [eye, every] : {std::pair{200, 1}, {200, 2}, {200, 3}, {12, 2}}) {
+    SCOPED_TRACE(testing::Message() << "player at z " << eye << ", every " << every);
+    player.transform().set_position({0, 0, static_cast<float>(eye)});
+    nav.far_updates_every = nav.near_updates_every = every;
     NavMeshAgent& a = make_agent({-15, 0, 12}, 0.3f);
     NavMeshAgent& b = make_agent({15, 0, 12}, 0.3f);
     a.set_destination({15, 0, 12});

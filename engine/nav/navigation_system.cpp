@@ -23,8 +23,10 @@ constexpr int kCorridorPolys = 256;  // the longest corridor a crowd agent holds
 // How far from the mesh a destination may lie and still count (the nearest mesh point is used).
 constexpr float kDestinationSearch[3] = {5, 10, 5};
 constexpr float kUnreachable = std::numeric_limits<float>::infinity();
-// How far an agent looks for others to keep clear of, in its radii.
+// How far an agent looks for others to keep clear of, in its radii; out of the player's sight,
+// where it steers less often, the nearer ones (the six nearest are all it steers round).
 constexpr float kNeighbourReach = 12;
+constexpr float kFarNeighbourReach = 8;
 
 Vec3 to_vec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -190,7 +192,7 @@ dtCrowdAgentParams crowd_params(const NavMeshAgent& a, float max_speed, bool in_
   p.height = std::max(a.height, 0.01f);
   p.maxAcceleration = std::max(a.acceleration, 0.0f);
   p.maxSpeed = std::max(max_speed, 0.0f);
-  p.collisionQueryRange = p.radius * kNeighbourReach;
+  p.collisionQueryRange = p.radius * (in_detail ? kNeighbourReach : kFarNeighbourReach);
   p.pathOptimizationRange = p.radius * 30;
   p.separationWeight = 2;
   // Out of the player's sight paths are left as planned, without shortcuts. (Avoidance stays
@@ -409,7 +411,9 @@ void NavigationSystem::physics_step(World&, float dt) {
   SceneObject* seen_from = focus && focus->active_in_hierarchy() ? focus.get() : nullptr;
   const Vec3 eye = seen_from ? seen_from->transform().position() : Vec3{};
   const float detail = detail_radius * detail_radius;
-  const bool far_turn = crowd_updates_ % static_cast<std::uint64_t>(std::max(1, far_updates_every)) == 0;
+  const int far_every = std::max(1, far_updates_every), near_every = std::max(1, near_updates_every);
+  const bool far_turn = crowd_updates_ % static_cast<std::uint64_t>(far_every) == 0;
+  const bool near_turn = crowd_updates_ % static_cast<std::uint64_t>(near_every) == 0;
   resting_.clear();
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* a = agents_[i].get();
@@ -447,6 +451,7 @@ void NavigationSystem::physics_step(World&, float dt) {
     if (a->destination_dirty_ && a->has_destination_) request_destination(*a);
     if (!crowd_moves) continue;  // the crowd reads the agents' settings when it moves
 
+    const bool in_detail = !seen_from || (feet - eye).sqr_magnitude() <= detail;
     // Top speed for this step: none when stopped or arrived, and with auto-braking no more than
     // lets the agent stop at the stopping distance.
     float top = 0;
@@ -463,20 +468,19 @@ void NavigationSystem::physics_step(World&, float dt) {
       float room = (exact ? remaining_distance(*a) : line) - s;
       if (room > 0) top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * room)) : a->speed;
       // Room for the way it may walk on without steering before it would begin to brake.
-      const float unsteered = a->speed * dt * static_cast<float>(every * std::max(1, far_updates_every));
+      const float unsteered = a->speed * dt * static_cast<float>(every * (in_detail ? near_every : far_every));
       // Half the top speed is walking on: one slowed by the people round it steers like the
       // rest; one still gathering speed from a stand keeps every update.
       cruising = planned && top > 0 && line - s > braking + unsteered && dtVlen(ag->vel) >= 0.5f * top;
     }
-    const bool in_detail = !seen_from || (feet - eye).sqr_magnitude() <= detail;
     dtCrowdAgentParams p = crowd_params(*a, top, in_detail);
     crowd_->crowd->updateAgentParameters(a->crowd_id_.index, &p);
-    // Far agents sit out some updates only while they walk on steadily: starting, stopping and
+    // Agents sit out some updates only while they walk on steadily: starting, stopping and
     // braking keep every update. An agent standing with nowhere to go has nothing to steer,
     // near or far; it takes part only in the far agents' updates, where others' pushes reach it.
     const bool standing = top == 0 && dtVlenSqr(ag->vel) < 1e-6f;
-    if (!far_turn && (standing || (!in_detail && cruising)) && ag->state == DT_CROWDAGENT_STATE_WALKING)
-      resting_.push_back(a->crowd_id_.index);
+    const bool rests = standing ? !far_turn : cruising && !(in_detail ? near_turn : far_turn);
+    if (rests && ag->state == DT_CROWDAGENT_STATE_WALKING) resting_.push_back(a->crowd_id_.index);
   }
 
   if (++steps_since_update_ < every) {

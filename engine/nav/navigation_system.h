@@ -50,6 +50,8 @@ class NavigationSystem final : public EngineSystem {
   // steering round them still see them. Their avoidance is the same, only less often;
   // starting, braking and stopping keep every update.
   int far_updates_every = 1;
+  // The same for agents in detail that walk on steadily.
+  int near_updates_every = 1;
 
   // Builds the mesh now, from the source or from given triangles. Agents already enabled join
   // the new mesh where they stand. On failure the mesh is empty, agents stand, and
