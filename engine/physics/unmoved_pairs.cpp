@@ -257,7 +257,18 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
     // A seamless surface's contacts go through Bullet's own path, which shapes them.
     shaped_ = ((a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags()) &
                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK) != 0;
-    if (!meet(a, b, out) && manifold_->getNumContacts() > 0) manifold_->clearManifold();
+    // Touching only within Bullet's limit for keeping a point, as its own path has it.
+    limit_ = btMin(btScalar(kTouching), manifold_->getContactBreakingThreshold());
+    const btTransform& ta = a->getWorldTransform();
+    const btTransform& tb = b->getWorldTransform();
+    if (stands(ta, tb)) return;
+    const bool touching = meet(a, b, out);
+    if (!touching && manifold_->getNumContacts() > 0) manifold_->clearManifold();
+    last_.touching = touching;
+    if (last_.valid) {
+      last_.ta = ta;
+      last_.tb = tb;
+    }
   }
 
   btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
@@ -270,18 +281,60 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // The last exact test of a ball or capsule with a ball, a capsule or a box: the poses it
+  // met the shapes at, how far each shape's core reaches from its origin, and the gap between
+  // the shapes' cores less their radii (never below the radius: an overlap counts as touching
+  // cores), which a move of either shape changes by at most the distance its points moved.
+  struct Last {
+    bool valid = false;
+    bool touching = false;
+    btTransform ta, tb;
+    btScalar reach_a = 0, reach_b = 0;
+    btScalar gap = 0;
+  };
+
+  // How far any point within `reach` of a shape's origin moved from one pose to the other.
+  static btScalar moved(const btTransform& from, const btTransform& to, btScalar reach) {
+    btScalar shift = (to.getOrigin() - from.getOrigin()).length();
+    if (reach > 0) {
+      btScalar turned = 0;
+      for (int i = 0; i < 3; ++i) turned += (to.getBasis()[i] - from.getBasis()[i]).length2();
+      shift += reach * btSqrt(turned);
+    }
+    return shift;
+  }
+
+  // Whether the last verdict still holds where the shapes stand now: so far apart, or so far
+  // into each other, that their moves since cannot have changed it (a person walking through
+  // a car's sensor, or well clear of it). The manifold keeps the point of the last test.
+  bool stands(const btTransform& ta, const btTransform& tb) const {
+    if (!last_.valid || shaped_ || manifold_->getNumContacts() != (last_.touching ? 1 : 0)) return false;
+    const btScalar drift = moved(last_.ta, ta, last_.reach_a) + moved(last_.tb, tb, last_.reach_b);
+    return last_.touching ? last_.gap + drift <= limit_ : last_.gap - drift > limit_;
+  }
+
+  void remember(btScalar gap, btScalar reach_a, btScalar reach_b) {
+    last_.valid = true;
+    last_.gap = gap;
+    last_.reach_a = reach_a;
+    last_.reach_b = reach_b;
+  }
+
   // Whether the shapes touch; if so, their point is in the manifold.
   bool meet(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, btManifoldResult* out) {
     const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
     const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
     const btTransform& ta = a->getWorldTransform();
     const btTransform& tb = b->getWorldTransform();
+    last_.valid = false;
     Rounded ra, rb;
     Box box;
     const bool a_rounded = rounded_of(sa, ta, ra), b_rounded = rounded_of(sb, tb, rb);
+    auto half_length = [](const Rounded& r) { return (r.b - r.a).length() * btScalar(0.5); };
     if (a_rounded && b_rounded) {
       btVector3 on_a, on_b;
       const btScalar gap = segment_distance(ra, rb, on_a, on_b) - ra.radius - rb.radius;
+      remember(gap, half_length(ra), half_length(rb));
       if (gap > kTouching) return false;
       btVector3 normal = on_a - on_b;  // from b toward a
       normal = normal.fuzzyZero() ? btVector3(0, 1, 0) : normal.normalized();
@@ -289,10 +342,12 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
     }
     if (b_rounded && box_of(sa, ta, box)) {
       const Meeting m = box_rounded(box, rb);
+      remember(btMax(m.gap, -rb.radius), box.half.length(), half_length(rb));
       return m.gap <= kTouching && put(out, -m.normal, m.on_rounded, m.gap);
     }
     if (a_rounded && box_of(sb, tb, box)) {
       const Meeting m = box_rounded(box, ra);
+      remember(btMax(m.gap, -ra.radius), half_length(ra), box.half.length());
       return m.gap <= kTouching && put(out, m.normal, m.on_box, m.gap);
     }
     Box other;
@@ -325,8 +380,7 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
       out->addContactPoint(normal, on_b, gap);
       return manifold_->getNumContacts() > 0;
     }
-    // Bullet's limit for keeping a point, as its own path has it.
-    if (gap > manifold_->getContactBreakingThreshold()) return false;
+    if (gap > limit_) return false;
     const btVector3 on_a = on_b + normal * gap;
     btManifoldPoint* point = nullptr;
     if (manifold_->getNumContacts() == 1) {
@@ -345,6 +399,8 @@ class UnmovedPairAlgorithm final : public btActivatingCollisionAlgorithm {
 
   btPersistentManifold* manifold_ = nullptr;
   bool shaped_ = false;
+  btScalar limit_ = kTouching;
+  Last last_;
 };
 
 bool moves_by_physics(const btCollisionObject* o) {

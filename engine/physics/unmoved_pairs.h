@@ -11,7 +11,8 @@
 // Pairs with a dynamic body, and shapes that are not convex, go to Bullet's usual algorithms.
 //
 // One point is reported for a touching pair: where the shapes meet, or for shapes that
-// overlap, between their nearest inner features.
+// overlap, between their nearest inner features. A ball or capsule keeps its last verdict
+// with a ball, a capsule or a box while neither has moved far enough since to change it.
 
 #include <btBulletCollisionCommon.h>
 

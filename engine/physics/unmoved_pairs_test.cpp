@@ -153,18 +153,65 @@ TEST_F(UnmovedPairsTest, ShapesTouchWhereBulletHasThemTouchingWithTheSameGap) {
       if (truth < limit) {
         ++touching;
         ASSERT_FALSE(std::isnan(gap)) << "pose " << i << ": Bullet has them " << truth << " apart";
-        if (truth >= 0 && !c.gap_at_most) EXPECT_NEAR(gap, truth, 2e-3f) << "pose " << i;
-        if (truth < 0) EXPECT_LT(gap, 0) << "pose " << i << ": overlapping";
-        if (c.gap_at_most) EXPECT_LE(gap, std::max(truth, 0.0f) + 2e-3f) << "pose " << i;
+        if (truth >= 0 && !c.gap_at_most) {
+          EXPECT_NEAR(gap, truth, 2e-3f) << "pose " << i;
+        }
+        if (truth < 0) {
+          EXPECT_LT(gap, 0) << "pose " << i << ": overlapping";
+        }
+        if (c.gap_at_most) {
+          EXPECT_LE(gap, std::max(truth, 0.0f) + 2e-3f) << "pose " << i;
+        }
       } else {
         ++apart;
-        if (!c.gap_at_most) EXPECT_TRUE(std::isnan(gap)) << "pose " << i << ": Bullet has them " << truth << " apart";
-        else if (!std::isnan(gap)) EXPECT_LE(gap, truth + 2e-3f) << "pose " << i;
+        if (!c.gap_at_most) {
+          EXPECT_TRUE(std::isnan(gap)) << "pose " << i << ": Bullet has them " << truth << " apart";
+        } else if (!std::isnan(gap)) {
+          EXPECT_LE(gap, truth + 2e-3f) << "pose " << i;
+        }
       }
     }
     // The poses cover both verdicts.
     EXPECT_GT(touching, 50);
     EXPECT_GT(apart, 50);
+  }
+}
+
+// A pair keeps its verdict while its shapes cannot have moved far enough to change it: along
+// a path of small moves and turns, tumbling through and past the other shape, the pair says
+// at every step what a fresh test says.
+TEST_F(UnmovedPairsTest, AVerdictKeptAcrossStepsIsTheOneAFreshTestGives) {
+  const Kind others[] = {Kind::Box, Kind::Sphere, Kind::Capsule};
+  for (const Kind other : others) {
+    SCOPED_TRACE(static_cast<int>(other));
+    std::mt19937 random(11);
+    Side mover, still;
+    place(mover, std::make_unique<btCapsuleShape>(0.3f, 1.2f), btTransform::getIdentity());
+    place(still, make(other, random), btTransform(btQuaternion(btVector3(1, 2, 3).normalized(), 0.7f)));
+    btCollisionObjectWrapper wa(nullptr, mover.shape.get(), &mover.object, mover.object.getWorldTransform(), -1, -1);
+    btCollisionObjectWrapper wb(nullptr, still.shape.get(), &still.object, still.object.getWorldTransform(), -1, -1);
+    btCollisionAlgorithm* kept = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    btDispatcherInfo info;
+    int changes = 0;
+    bool was = false;
+    for (int step = 0; step < 3000; ++step) {
+      // Back and forth through the other shape along x, turning about a tilted axis.
+      const float t = static_cast<float>(step) * 0.01f;
+      const btVector3 at(4 * std::sin(t * 0.7f), 0.5f * std::sin(t * 1.3f), 0.3f * std::cos(t));
+      mover.object.setWorldTransform(btTransform(btQuaternion(btVector3(1, 1, 0).normalized(), t * 2), at));
+      btManifoldResult result(&wa, &wb);
+      kept->processCollision(&wa, &wb, info, &result);
+      btManifoldArray manifolds;
+      kept->getAllContactManifolds(manifolds);
+      const bool touching = manifolds.size() == 1 && manifolds[0]->getNumContacts() == 1;
+      const float fresh = reported_gap(dispatcher, mover, still);
+      ASSERT_EQ(touching, !std::isnan(fresh)) << "step " << step;
+      changes += touching != was;
+      was = touching;
+    }
+    EXPECT_GE(changes, 4) << "the path goes in and out again";
+    kept->~btCollisionAlgorithm();
+    dispatcher.freeCollisionAlgorithm(kept);
   }
 }
 
@@ -200,11 +247,17 @@ TEST_F(UnmovedPairsTest, UprightShapesOnTheGroundAndAlongWallsTouchWhereTheyStan
     else shape = std::make_unique<btBoxShape>(btVector3(0.9f, 0.7f, 2));
     place(thing, std::move(shape), btTransform(btQuaternion(btVector3(0, 1, 0), c.turn), c.at));
     const float gap = reported_gap(dispatcher, thing, ground);
-    if (std::isnan(c.gap)) EXPECT_TRUE(std::isnan(gap)) << gap;
-    else EXPECT_NEAR(gap, c.gap, 1e-4f);
+    if (std::isnan(c.gap)) {
+      EXPECT_TRUE(std::isnan(gap)) << gap;
+    } else {
+      EXPECT_NEAR(gap, c.gap, 1e-4f);
+    }
     const float swapped = reported_gap(dispatcher, ground, thing);
-    if (std::isnan(c.gap)) EXPECT_TRUE(std::isnan(swapped)) << swapped;
-    else EXPECT_NEAR(swapped, c.gap, 1e-4f);
+    if (std::isnan(c.gap)) {
+      EXPECT_TRUE(std::isnan(swapped)) << swapped;
+    } else {
+      EXPECT_NEAR(swapped, c.gap, 1e-4f);
+    }
   }
 }
 
