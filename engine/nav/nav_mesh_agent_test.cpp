@@ -75,7 +75,9 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
                         {"every third step", 3, false, 1},
                         {"near the player, walking on in every other update", 3, false, 2},
                         {"far from the player", 3, true, 1},
-                        {"far from the player, walking on in every third update", 3, true, 3}};
+                        {"far from the player, walking on in every third update", 3, true, 3},
+                        {"every fourth step, walking on in every other update", 4, false, 2},
+                        {"every fourth step, far, walking on in every third update", 4, true, 3}};
   SceneObject& player = world.create_object("Player");
   player.transform().set_position({0, 0, 200});
   for (const Case& c : cases) {

@@ -30,12 +30,12 @@ void install_engine_systems(World& world, const std::filesystem::path& content_r
     auto hit = physics ? physics->raycast(origin, direction) : std::nullopt;
     return hit ? hit->object : nullptr;
   });
-  // Crowds of pedestrians steer at a third of the physics rate and walk on smoothly between,
+  // Crowds of pedestrians steer at a quarter of the physics rate and walk on smoothly between,
   // in full detail near the player, and those beyond 20 m (dim shapes at night and in fog, a
   // few dozen pixels tall by day) steer a third as often; people walking on steadily near the
   // player steer half as often.
   NavigationSystem& nav = NavigationSystem::install(world);
-  nav.steps_per_crowd_update = 3;
+  nav.steps_per_crowd_update = 4;
   nav.detail_radius = 20;
   nav.far_updates_every = 3;
   nav.near_updates_every = 2;
