@@ -232,7 +232,7 @@ btScalar box_box(const Box& a, const Box& b, btVector3& normal, btVector3& on_b)
       consider(btFabs(apart) - reach, apart, axis);
     }
   }
-  normal = ra * best;
+  normal = btVector3(ra[0].dot(best), ra[1].dot(best), ra[2].dot(best));  // back in world axes
   btVector3 local = b.pose.invXform(a.pose.getOrigin());
   local.setMax(-hb);
   local.setMin(hb);
