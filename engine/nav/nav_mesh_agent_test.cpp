@@ -206,6 +206,39 @@ TEST_F(NavAgentTest, FarAgentsSteeringLessOftenStopWhereTheOthersDo) {
   }
 }
 
+// Two chasers of one target: one already stands at its longer stopping distance, on the far
+// side, near enough that its separation pushes the other back a little. The braking approach
+// must still end inside the stopping distance, where whoever waits for it (an enemy taking its
+// stance) sees the agent arrive, not hover a hair outside for ever.
+TEST_F(NavAgentTest, AChaserHeldBackByAStandingNeighbourStillArrives) {
+  SceneObject& player = world.create_object("Player");
+  player.transform().set_position({10, 0, -10});
+  nav.focus = &player;
+  nav.detail_radius = 20;
+  nav.near_updates_every = 2;
+  nav.far_updates_every = 3;
+  for (int steps : {1, 4}) {
+    SCOPED_TRACE(steps);
+    nav.steps_per_crowd_update = steps;
+    const Vec3 target{10, 0, -10};
+    NavMeshAgent& standing = make_agent({12, 0, -9.9f}, 2);
+    NavMeshAgent& chaser = make_agent({12.3f, 0, -17.5f}, 1.5f);
+    for (NavMeshAgent* a : {&standing, &chaser}) {
+      a->speed = 0.8f;
+      a->radius = 0.3f;
+      ASSERT_TRUE(a->set_destination(target));
+    }
+    run(20);
+    EXPECT_TRUE(chaser.remaining_at_most(chaser.stopping_distance)) << chaser.remaining_distance();
+    EXPECT_GT(chaser.remaining_distance(), chaser.stopping_distance - 0.1f) << "no nearer than it need be";
+    EXPECT_LT(chaser.velocity().magnitude(), 0.05f) << "standing";
+    EXPECT_TRUE(standing.remaining_at_most(standing.stopping_distance));
+    world.destroy(standing.object());
+    world.destroy(chaser.object());
+    run(0.1);
+  }
+}
+
 TEST_F(NavAgentTest, TopSpeedAndTurningFollowTheSettings) {
   NavMeshAgent& a = make_agent({-15, 0, -15});
   a.speed = 2;

@@ -27,6 +27,8 @@ constexpr float kUnreachable = std::numeric_limits<float>::infinity();
 // where it steers less often, the nearer ones (the six nearest are all it steers round).
 constexpr float kNeighbourReach = 12;
 constexpr float kFarNeighbourReach = 8;
+// How far inside its stopping distance a braking agent aims to stand.
+constexpr float kArrivalMargin = 0.05f;
 
 Vec3 to_vec(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -466,7 +468,10 @@ void NavigationSystem::physics_step(World&, float dt) {
       float line = distance(to_vec(ag->npos), to_vec(planned ? ag->corridor.getTarget() : ag->targetPos));
       bool exact = a->auto_braking ? line - s <= braking : line <= s;
       float room = (exact ? remaining_distance(*a) : line) - s;
-      if (room > 0) top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * room)) : a->speed;
+      // Braking aims a little inside the stopping distance: an approach that only tends to it
+      // is held off for ever by the least push (a neighbour's separation), short of arriving.
+      if (room > 0)
+        top = a->auto_braking ? std::min(a->speed, std::sqrt(2 * a->acceleration * (room + kArrivalMargin))) : a->speed;
       // Room for the way it may walk on without steering before it would begin to brake.
       const float unsteered = a->speed * dt * static_cast<float>(every * (in_detail ? near_every : far_every));
       // Half the top speed is walking on: one slowed by the people round it steers like the
