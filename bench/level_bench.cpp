@@ -14,6 +14,13 @@
 namespace bt {
 namespace {
 
+// The level's complete panel, shown or not: under its canvas, or null when the scene has none
+// there (the loop then looks for it by name).
+SceneObject* complete_panel(World& world) {
+  SceneObject* canvas = world.find("Canvas");
+  return canvas ? canvas->find_child("LevelCompletePanel") : nullptr;
+}
+
 void BM_LevelWalkthrough(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   char walkthrough[32];
@@ -28,7 +35,11 @@ void BM_LevelWalkthrough(benchmark::State& state) {
     world.store().set_int("currLevel", level);
     auto begin = std::chrono::steady_clock::now();
     world.load_scene_now(level);
-    while (world.time().real_time < 240 && !world.find("LevelCompletePanel")) world.run_frame(1.0f / 60);
+    // The complete panel is looked up once, and each frame only asked whether it shows: a
+    // search of the scene by name every frame would be this loop's cost, not the game's.
+    Ref<SceneObject> panel = complete_panel(world);
+    while (world.time().real_time < 240 && !(panel ? panel->active_in_hierarchy() : world.find("LevelCompletePanel") != nullptr))
+      world.run_frame(1.0f / 60);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     simulated += world.time().real_time;
     physics += world.system<PhysicsWorld>()->step_seconds();

@@ -55,6 +55,9 @@ class SceneObject : public Lifetime, public PoolAllocated {
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The contact hooks (ContactHook bits) of its components' classes together, so that the
+  // physics step asks once whether anyone here hears a contact, without walking them.
+  unsigned contact_hooks() const { return contact_hooks_; }
   template <class T, class... Args>
   T& add_component(Args&&... args);
   Component* add_component(const ClassInfo& cls);  // by reflected class
@@ -109,6 +112,7 @@ class SceneObject : public Lifetime, public PoolAllocated {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  unsigned contact_hooks_ = 0;  // kept by the World as components come and go
 };
 
 }  // namespace bt

@@ -40,7 +40,7 @@ World::~World() {
   components_.clear();
   for (auto& list : hook_lists_) list.clear();
   objects_.clear();
-  systems_by_type_.clear();
+  systems_by_slot_.clear();
   systems_.clear();
   state_.clear();
 }
@@ -79,6 +79,7 @@ void World::component_added(Component& c) {
   const bool own_class = info.type && *info.type == typeid(c);
   c.frame_hooks_ = own_class ? info.frame_hooks : kAllFrameHooks;
   c.contact_hooks_ = own_class ? info.contact_hooks : kAllContactHooks;
+  c.object().contact_hooks_ |= c.contact_hooks_;
   c.order_ = next_component_order_++;
   for (int h = 0; h < kFrameHookCount; ++h)
     if (c.frame_hooks_ & (1u << h)) hook_lists_[h].push_back({&c, c.order_, false});
@@ -195,6 +196,8 @@ void World::destroy_component_now(Component& c) {
   forget_component(c);
   auto& own = c.object_->components_;
   std::erase_if(own, [&](const auto& p) { return p.get() == &c; });
+  c.object_->contact_hooks_ = 0;
+  for (const auto& p : own) c.object_->contact_hooks_ |= p->contact_hooks_;
 }
 
 std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
@@ -235,6 +238,7 @@ std::vector<SceneObject*> World::destroy_now(SceneObject& object) {
       dying_components_.push_back(std::move(c));
     }
     o->components_.clear();
+    o->contact_hooks_ = 0;
     o->children_.clear();
     o->parent_ = nullptr;
   }

@@ -214,7 +214,7 @@ class World {
   double fixed_accumulator_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::unordered_map<std::type_index, EngineSystem*> systems_by_type_;
+  std::vector<EngineSystem*> systems_by_slot_;  // by type_slot<S>(), null where none was added
 
   Spawner spawner_;
   Cloner cloner_;
@@ -249,15 +249,17 @@ std::vector<T*> World::find_components(bool include_inactive) const {
 template <class S>
 S& World::add_system(std::unique_ptr<S> system) {
   S& ref = *system;
-  systems_by_type_[std::type_index(typeid(S))] = system.get();
+  const std::size_t slot = type_slot<S>();
+  if (slot >= systems_by_slot_.size()) systems_by_slot_.resize(slot + 1, nullptr);
+  systems_by_slot_[slot] = system.get();
   systems_.push_back(std::move(system));
   return ref;
 }
 
 template <class S>
 S* World::system() const {
-  auto it = systems_by_type_.find(std::type_index(typeid(S)));
-  return it == systems_by_type_.end() ? nullptr : static_cast<S*>(it->second);
+  const std::size_t slot = type_slot<S>();
+  return slot < systems_by_slot_.size() ? static_cast<S*>(systems_by_slot_[slot]) : nullptr;
 }
 
 }  // namespace bt

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/core/type_slot.h"
 
 namespace bt {
 
@@ -68,25 +69,26 @@ class WorldState {
 
   // Owned values in creation order, so that they are destroyed newest first.
   std::vector<std::shared_ptr<void>> values_;
-  std::unordered_map<std::type_index, void*> by_type_;
+  std::vector<void*> by_slot_;  // by type_slot<T>(), null where none was made
   std::unordered_map<std::type_index, Ref<Component>> kept_;
 };
 
 template <class T>
 T& WorldState::get() {
-  auto it = by_type_.find(std::type_index(typeid(T)));
-  if (it != by_type_.end()) return *static_cast<T*>(it->second);
+  const std::size_t slot = type_slot<T>();
+  if (slot < by_slot_.size() && by_slot_[slot]) return *static_cast<T*>(by_slot_[slot]);
   auto value = std::make_shared<T>();
   T& ref = *value;
   values_.push_back(std::move(value));
-  by_type_.emplace(std::type_index(typeid(T)), &ref);
+  if (slot >= by_slot_.size()) by_slot_.resize(slot + 1, nullptr);
+  by_slot_[slot] = &ref;
   return ref;
 }
 
 template <class T>
 T* WorldState::find() const {
-  auto it = by_type_.find(std::type_index(typeid(T)));
-  return it == by_type_.end() ? nullptr : static_cast<T*>(it->second);
+  const std::size_t slot = type_slot<T>();
+  return slot < by_slot_.size() ? static_cast<T*>(by_slot_[slot]) : nullptr;
 }
 
 template <class T>

@@ -207,6 +207,17 @@ TEST_F(ContactsTest, PairsNobodyHearsAreKeptSoAListenerAddedLaterHearsOnlyWhatCo
   EXPECT_FALSE(floor_log.last.contacts.empty()) << "a heard pair comes with its points";
 }
 
+TEST_F(ContactsTest, AListenerDestroyedLeavesTheOthersOnItsObjectHearing) {
+  SceneObject& floor = box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  ContactLog& first = listen(floor, "first");
+  listen(floor, "second");
+  world.destroy(first);
+  steps(1);
+  ball("Ball", {0, 1, 0}, true);
+  steps(40);
+  EXPECT_EQ(take(), std::vector<std::string>{"second collision_enter Ball"});
+}
+
 TEST_F(ContactsTest, AClassHearsContactsWhenItOrABaseHasAContactHookOrItIsNotRegistered) {
   SceneObject& o = world.create_object("O");
   o.transform().set_position({50, 0, 0});  // out of the way of the ball below

@@ -982,8 +982,7 @@ struct PhysicsWorld::Impl {
     std::array<SceneObject*, 2> objects;
     int n = listeners(c, objects);
     for (int k = 0; k < n; ++k)
-      for (const auto& comp : objects[static_cast<std::size_t>(k)]->components())
-        if (comp->contact_hooks() & hooks) return true;
+      if (objects[static_cast<std::size_t>(k)]->contact_hooks() & hooks) return true;
     return false;
   }
   // The same, worked out once per step for the step's contacts.
