@@ -67,12 +67,14 @@ class Transform {
   void mark_chain(std::uint64_t stamp);
 
   SceneObject& owner_;
+  // First, beside the owner's layer: the physics step reads these of every collider's object
+  // each step, and little else of most.
+  std::uint64_t changed_at_ = 0;
+  std::uint64_t chain_changed_at_ = 0;
+  unsigned version_ = 0;
   Vec3 local_position_{};
   Quat local_rotation_{};
   Vec3 local_scale_ = Vec3::one();
-  unsigned version_ = 0;
-  std::uint64_t changed_at_ = 0;
-  std::uint64_t chain_changed_at_ = 0;
   // The world values last derived, each with the chain stamp it was derived at.
   struct WorldValues {
     static constexpr std::uint64_t kNever = ~std::uint64_t{0};

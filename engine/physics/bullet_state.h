@@ -40,6 +40,10 @@ struct ObjectInfo {
   Collider* collider = nullptr;  // Collider: the collider
   bool trigger = false;
   bool dynamic = false;          // Body: moved by the simulation, not by code
+  // Body: its one collider when the body's shape is that collider's own (no compound), as
+  // the body was last put in the world; and how far the last step moved it.
+  Collider* sole = nullptr;
+  btVector3 moved{0, 0, 0};
 };
 
 inline const ObjectInfo* info_of(const btCollisionObject* o) {
@@ -47,17 +51,30 @@ inline const ObjectInfo* info_of(const btCollisionObject* o) {
 }
 
 struct ColliderState {
+  // What every step's look at every collider reads (see PhysicsWorld::Impl::unchanged), kept
+  // together at the front: most colliders stand as they were, and the look then reads one
+  // or two cache lines of this state instead of five.
+  std::uint64_t signature = 0;
+  // The newest transform change taken in (Transform::changed_at) of the transforms up to the
+  // root, which decide its scale.
+  std::uint64_t scale_seen = 0;
+  // The body it belongs to (member of the body's shape, or a trigger riding on it).
+  Rigidbody* body = nullptr;
+  float friction = 0;
+  bool built = false;
+  bool hull = false;  // triangle surfaces built as hulls, for a dynamic body
+  bool trigger = false;
+  bool seamless = false;
+  bool member = false;
+  bool placed = false;  // attached: in its body's shape, or standing on its own
+  bool in_world = false;
+  ObjectInfo info;
+
   PhysicsWorld* world = nullptr;
   std::uint32_t serial = 0;
   std::uint32_t slot = 0;  // in the physics world's list of colliders
   // As built.
-  bool built = false;
-  bool hull = false;  // triangle surfaces built as hulls, for a dynamic body
-  std::uint64_t signature = 0;
   Vec3 scale;
-  bool trigger = false;
-  bool seamless = false;
-  float friction = 0;
   std::vector<ShapePart> parts;
   std::vector<std::unique_ptr<btCollisionShape>> shapes;  // one per part, user pointer = collider
   // Standalone (static, or a trigger): its own collision object.
@@ -70,17 +87,10 @@ struct ColliderState {
   btTransform followed_pose = btTransform::getIdentity();
   bool followed = false;
   std::unique_ptr<btCollisionObject> object;
-  bool in_world = false;
-  ObjectInfo info;
-  // The body it belongs to (member of the body's shape, or a trigger riding on it).
-  Rigidbody* body = nullptr;
-  bool member = false;
-  bool placed = false;  // attached: in its body's shape, or standing on its own
   btTransform rel = btTransform::getIdentity();  // its object's pose in the body's frame
-  // The newest transform change taken in (Transform::changed_at): of the transforms from its
-  // object up to the body (or the root), and of those up to the root, which decide its scale.
+  // The newest transform change taken in of the transforms from its object up to the body
+  // (or the root).
   std::uint64_t seen = 0;
-  std::uint64_t scale_seen = 0;
   // Whether a component hears its contacts, as worked out in that step.
   std::int64_t heard_at_step = -1;
   bool heard = false;

@@ -616,6 +616,7 @@ struct PhysicsWorld::Impl {
       body.setFlags(body.getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
     b.info.kind = ObjectKind::Body;
     b.info.dynamic = !b.kinematic;
+    b.info.sole = b.compound || b.members.empty() ? nullptr : b.members.front();
     b.info.body = &rb;
     b.info.layer = rb.object().layer();
     body.setUserPointer(&b.info);
@@ -894,6 +895,7 @@ struct PhysicsWorld::Impl {
   void after_step() {
     for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
+      b.info.moved = b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
       if (!b.in_world || b.kinematic) continue;
       btRigidBody& body = *b.body;
       btVector3 w = body.getAngularVelocity();
@@ -935,9 +937,7 @@ struct PhysicsWorld::Impl {
   static Collider* sole_collider_of(const btCollisionObject* o) {
     const ObjectInfo* i = info_of(o);
     if (!i) return nullptr;
-    if (i->kind == ObjectKind::Collider) return i->collider;
-    const BodyState& b = *i->body->state_;
-    return b.compound || b.members.empty() ? nullptr : b.members.front();
+    return i->kind == ObjectKind::Collider ? i->collider : i->sole;
   }
 
   // A touching pair of one step: its colliders by serial (lower first) and its first points.
@@ -968,12 +968,12 @@ struct PhysicsWorld::Impl {
     return (std::uint64_t{a.state_->serial} << 32) | b.state_->serial;
   }
 
-  // How far a body moved in the last step; colliders of their own stay where the step found them.
+  // How far a body moved in the last step (after_step works it out); colliders of their own
+  // stay where the step found them.
   static btVector3 moved_in_step(const btCollisionObject* o) {
     const ObjectInfo* i = info_of(o);
-    if (!i || i->kind != ObjectKind::Body || !i->body->state_) return btVector3(0, 0, 0);
-    const BodyState& b = *i->body->state_;
-    return b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
+    if (!i || i->kind != ObjectKind::Body) return btVector3(0, 0, 0);
+    return i->moved;
   }
 
   // Whether a component on the objects that hear of a collider's contacts has one of the
