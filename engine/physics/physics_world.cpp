@@ -144,7 +144,7 @@ struct PhysicsWorld::Impl {
     filter.masks = &masks;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     dynamics.setGravity(btVector3(0, -9.81f, 0));
-    dynamics.getSolverInfo().m_numIterations = 10;
+    dynamics.getSolverInfo().m_numIterations = 8;
     // Static colliders keep their bounds until we move them.
     dynamics.setForceUpdateAllAabbs(false);
   }

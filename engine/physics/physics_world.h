@@ -68,7 +68,7 @@ class PhysicsWorld final : public EngineSystem {
   Vec3 gravity() const;
   void set_gravity(Vec3 g);  // (0, -9.81, 0) at first
   int solver_iterations() const;
-  void set_solver_iterations(int n);  // 10 at first
+  void set_solver_iterations(int n);  // 8 at first
 
   // ---- Layers ------------------------------------------------------------------------------
   void ignore_layer_collision(int a, int b, bool ignore = true);
