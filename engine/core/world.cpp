@@ -194,10 +194,11 @@ void World::destroy_component_now(Component& c) {
   scheduler_.drop_invokes(c);
   std::erase(start_queue_, &c);
   forget_component(c);
-  auto& own = c.object_->components_;
-  std::erase_if(own, [&](const auto& p) { return p.get() == &c; });
-  c.object_->contact_hooks_ = 0;
-  for (const auto& p : own) c.object_->contact_hooks_ |= p->contact_hooks_;
+  // The erase frees the component: read its object first.
+  SceneObject& owner = *c.object_;
+  std::erase_if(owner.components_, [&](const auto& p) { return p.get() == &c; });
+  owner.contact_hooks_ = 0;
+  for (const auto& p : owner.components_) owner.contact_hooks_ |= p->contact_hooks_;
 }
 
 std::vector<SceneObject*> World::destroy_now(SceneObject& object) {

@@ -28,7 +28,6 @@ struct Side {
 
 class UnmovedPairsTest : public ::testing::Test {
  protected:
-  UnmovedPairsTest() { install_bullet_blocks(); }
 
   // The gap the pair's point gives, or NaN when it has none.
   static float reported_gap(UnmovedPairDispatcher& dispatcher, Side& a, Side& b) {
@@ -56,6 +55,9 @@ class UnmovedPairsTest : public ::testing::Test {
     s.object.setUserPointer(&s.info);
   }
 
+  // Bullet's allocator is chosen before the configuration allocates, or its blocks would be
+  // freed by another allocator than the one that made them.
+  bool blocks_installed_ = (install_bullet_blocks(), true);
   btDefaultCollisionConfiguration config;
   UnmovedPairDispatcher dispatcher{&config};
 };
