@@ -29,6 +29,16 @@ class NavAgentTest : public ::testing::Test {
   void run(double seconds) {
     for (long i = std::lround(seconds * 60); i > 0; --i) world.run_frame(1.0f / 60);
   }
+  // Whether an agent standing at `p` overlaps the test level's wall (across x = 0, |z| < 8).
+  static bool in_wall(const NavMeshAgent& a, Vec3 p) {
+    return std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8;
+  }
+  // A walk round the wall to `goal` with a stopping distance of 1.5 ends standing there.
+  static void expect_stood_round_the_wall(const NavMeshAgent& a, Vec3 goal, bool crossed_wall) {
+    EXPECT_FALSE(crossed_wall);
+    EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
+    EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+  }
   World world;
   NavigationSystem& nav = NavigationSystem::install(world);
   int made_ = 0;
@@ -50,7 +60,7 @@ TEST_F(NavAgentTest, ReachesItsDestinationRoundTheWall) {
     EXPECT_LE(r, last + 0.05f) << "the way left only shrinks, step " << step;
     last = r;
     Vec3 p = a.transform().position();
-    if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+    if (in_wall(a, p)) crossed_wall = true;
     EXPECT_NEAR(p.y, 0, 0.25f) << "on the floor";
   }
   EXPECT_FALSE(crossed_wall);
@@ -107,13 +117,11 @@ TEST_F(NavAgentTest, EveryWayOfRunningTheCrowdWalksEveryStepToTheSameEnd) {
           a.acceleration * 0.02f * 0.02f * 2 * static_cast<float>(c.steps_per_update * c.updates_every);
       EXPECT_LE(moved, a.speed * 0.02f * 1.1f + catch_up) << "no jumps, step " << step;
       if (moved < 1e-5f && distance(p, goal) > 2) ++still_steps;
-      if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+      if (in_wall(a, p)) crossed_wall = true;
       last = p;
     }
     EXPECT_EQ(still_steps, 0) << "it walks in the steps between the crowd's too";
-    EXPECT_FALSE(crossed_wall);
-    EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
-    EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+    expect_stood_round_the_wall(a, goal, crossed_wall);
     world.destroy(a.object());
   }
 }
@@ -197,11 +205,9 @@ TEST_F(NavAgentTest, FarAgentsSteeringLessOftenStopWhereTheOthersDo) {
     for (int step = 0; step < 15 * 50; ++step) {
       world.run_frame(0.02f);
       Vec3 p = a.transform().position();
-      if (std::fabs(p.x) < 0.5f + a.radius * 0.8f && std::fabs(p.z) < 8) crossed_wall = true;
+      if (in_wall(a, p)) crossed_wall = true;
     }
-    EXPECT_FALSE(crossed_wall);
-    EXPECT_NEAR(distance(a.transform().position(), goal), 1.5f, 0.2f);
-    EXPECT_LT(a.velocity().magnitude(), 0.05f) << "standing";
+    expect_stood_round_the_wall(a, goal, crossed_wall);
     world.destroy(a.object());
   }
 }

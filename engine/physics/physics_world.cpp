@@ -646,10 +646,15 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Whether the body's settings changed in a way that only building it anew takes in.
+  static bool needs_rebuild(const Rigidbody& rb, const BodyState& b) {
+    return b.dirty || rb.is_kinematic != b.kinematic || rb.mass != b.mass || !(rb.inertia_tensor == b.inertia_setting);
+  }
+
   void check_body(Rigidbody& rb) {
     BodyState& b = *rb.state_;
     if (b.waits_at == syncs) return;  // its move waits for a later sync
-    if (b.dirty || rb.is_kinematic != b.kinematic || rb.mass != b.mass || !(rb.inertia_tensor == b.inertia_setting)) {
+    if (needs_rebuild(rb, b)) {
       rebuild_body(rb);
       return;
     }
@@ -720,8 +725,8 @@ struct PhysicsWorld::Impl {
   void choose_waiting(const Region& region) {
     for (Rigidbody* rb : bodies.items()) {
       BodyState& b = *rb->state_;
-      if (!b.kinematic || !b.riders.empty() || b.dirty || !rb->is_kinematic || rb->mass != b.mass ||
-          !(rb->inertia_tensor == b.inertia_setting) || rb->use_gravity != b.gravity || rb->constraints != b.constraints)
+      if (!b.kinematic || !b.riders.empty() || needs_rebuild(*rb, b) || rb->use_gravity != b.gravity ||
+          rb->constraints != b.constraints)
         continue;
       if (rb->object().transform().chain_changed_at() <= b.seen) continue;
       // Its shapes must stand as they stood on it: a collider of its own object's, not scaled
@@ -1119,10 +1124,11 @@ struct PhysicsWorld::Impl {
     return e;
   }
 
-  bool still_here(const Ref<Collider>& c, std::uint32_t serial) const {
+  bool still_here(const Collider* c, std::uint32_t serial) const {
     auto it = live.find(serial);
-    return c && it != live.end() && it->second == c.get();
+    return c && it != live.end() && it->second == c;
   }
+  bool still_here(const Ref<Collider>& c, std::uint32_t serial) const { return still_here(c.get(), serial); }
 
   // The objects that hear of a collider's contacts: its own, and its body's when elsewhere.
   static int listeners(Collider& c, std::array<SceneObject*, 2>& out) {
@@ -1217,7 +1223,7 @@ struct PhysicsWorld::Impl {
 
     for (const Event& e : events) deliver_both(e);
     for (const Stay& t : stays) {
-      if (collider_removals != removals_before && (!alive(t.a, t.sa) || !alive(t.b, t.sb))) continue;
+      if (collider_removals != removals_before && (!still_here(t.a, t.sa) || !still_here(t.b, t.sb))) continue;
       if (!heard(*t.a, kTriggerStayHook) && !heard(*t.b, kTriggerStayHook)) continue;
       deliver_both(Event{Hook::TriggerStay, t.a, t.b, t.sa, t.sb, 0, {}, velocity_of(t.a), velocity_of(t.b)});
     }
@@ -1245,10 +1251,6 @@ struct PhysicsWorld::Impl {
   // Colliders taken out so far: while it stands, every collider met in this step is still here.
   std::uint64_t collider_removals = 0;
   std::uint64_t removals_before = 0;
-  bool alive(const Collider* c, std::uint32_t serial) const {
-    auto it = live.find(serial);
-    return it != live.end() && it->second == c;
-  }
 
   void step(float dt) {
     step_follows = true;
