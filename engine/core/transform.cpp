@@ -57,9 +57,15 @@ Vec3 Transform::lossy_scale() const {
   if (world_.scale_at != chain_changed_at_) {
     const Transform* p = parent();
     world_.scale = p ? bt::scale(p->lossy_scale(), local_scale_) : local_scale_;
+    world_.scaled = !(local_scale_ == Vec3::one()) || (p && p->world_.scaled);
     world_.scale_at = chain_changed_at_;
   }
   return world_.scale;
+}
+
+bool Transform::scaled_in_chain() const {
+  lossy_scale();
+  return world_.scaled;
 }
 
 Vec3 Transform::transform_point(Vec3 local) const {
@@ -78,10 +84,17 @@ Vec3 Transform::inverse_transform_point(Vec3 world) const {
   return {safe_div(v.x, local_scale_.x), safe_div(v.y, local_scale_.y), safe_div(v.z, local_scale_.z)};
 }
 
-void Transform::set_position(Vec3 p) {
+// Under a chain that only moves and turns (as every body's write-back each step meets it), the
+// parent's world pose, kept until something above it changes, turns a point back in one step;
+// a scale on the way needs the walk up level by level.
+Vec3 Transform::to_local(Vec3 world) const {
   const Transform* parent_t = parent();
-  set_local_position(parent_t ? parent_t->inverse_transform_point(p) : p);
+  if (!parent_t) return world;
+  return parent_t->scaled_in_chain() ? parent_t->inverse_transform_point(world)
+                                     : parent_t->rotation().inverse() * (world - parent_t->position());
 }
+
+void Transform::set_position(Vec3 p) { set_local_position(to_local(p)); }
 
 void Transform::set_rotation(Quat q) {
   const Transform* parent_t = parent();
@@ -91,7 +104,7 @@ void Transform::set_rotation(Quat q) {
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
   // One change for both, as set_position then set_rotation would leave them.
   const Transform* parent_t = parent();
-  local_position_ = parent_t ? parent_t->inverse_transform_point(p) : p;
+  local_position_ = to_local(p);
   local_rotation_ = (parent_t ? parent_t->rotation().inverse() * q : q).normalized();
   changed();
 }

@@ -65,6 +65,10 @@ class Transform {
  private:
   void changed();
   void mark_chain(std::uint64_t stamp);
+  // Whether a transform from this one up to the root has a scale other than one.
+  bool scaled_in_chain() const;
+  // A world point in the parent's frame: what the local position is for it to stand there.
+  Vec3 to_local(Vec3 world) const;
 
   SceneObject& owner_;
   // First, beside the owner's layer: the physics step reads these of every collider's object
@@ -81,6 +85,7 @@ class Transform {
     Vec3 position;
     Quat rotation;
     Vec3 scale;
+    bool scaled = false;  // some transform up to the root has a scale other than one
     std::uint64_t position_at = kNever;
     std::uint64_t rotation_at = kNever;
     std::uint64_t scale_at = kNever;

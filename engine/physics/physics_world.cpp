@@ -1,6 +1,7 @@
 #include "engine/physics/physics_world.h"
 
 #include <chrono>
+#include <cstdlib>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
@@ -1260,11 +1261,31 @@ struct PhysicsWorld::Impl {
     auto begin = std::chrono::steady_clock::now();
     dynamics.stepSimulation(dt, 0, dt);
     bullet_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    rebalance_static_tree();
     ++steps;
     moved_bounds_stale = true;
     after_step();
     report_contacts();
   }
+
+  // Bullet moves a collider that stood still for two steps into its tree of standing ones one
+  // leaf at a time, and rebalances that tree only a few leaves a step for a while after: a
+  // track laid piece after piece ends as a chain hundreds deep (235 for a loop of 393 pieces),
+  // which every moving body's bounds walk every step. Once the leaves that came and went since
+  // the last rebuild reach half the tree, it is built anew from the top (the leaves stay, so
+  // Bullet's handles to them hold): a scene's load rebuilds it once, a busy street's parked
+  // cars now and then.
+  void rebalance_static_tree() {
+    btDbvt& tree = broadphase.m_sets[1];
+    const int leaves = tree.m_leaves;
+    static_tree_churn += std::abs(leaves - static_tree_leaves);
+    static_tree_leaves = leaves;
+    if (static_tree_churn == 0 || 2 * static_tree_churn < leaves) return;
+    tree.optimizeTopDown();
+    static_tree_churn = 0;
+  }
+  int static_tree_leaves = 0;  // as the last step left the tree
+  int static_tree_churn = 0;   // leaves in and out since its last rebuild
 
   // A pair whose collider left the world ends without an exit. Removals only mark the pairs
   // stale, and one pass drops them all, so that removing many colliders stays linear.

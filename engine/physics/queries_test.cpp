@@ -121,6 +121,42 @@ TEST_F(QueriesTest, QueriesSeeObjectsWhereCodeJustPutThem) {
   EXPECT_EQ(hit->rigidbody, ball.get_component<Rigidbody>());
 }
 
+// A long row of standing colliders laid one after another (a track's pieces), then thinned
+// out and grown again: every change of the row comes to rest among the standing ones, whose
+// tree is rebuilt as it grows and shrinks, and queries and a rolling ball meet each collider
+// that is there and none that went.
+TEST_F(QueriesTest, ALongRowOfStandingCollidersIsFoundWhileItsTreeIsRebuilt) {
+  constexpr int kPieces = 300;
+  std::vector<SceneObject*> row;
+  for (int i = 0; i < kPieces; ++i) row.push_back(&box("Piece" + std::to_string(i), {0, -0.5f, 2.0f * i}, {1, 1, 2}));
+  auto hit_at = [&](int i) {
+    auto hit = physics.raycast({0, 5, 2.0f * i}, {0, -1, 0}, 10);
+    return hit ? hit->object : nullptr;
+  };
+  auto expect_row = [&](const char* when) {
+    for (int i = 0; i < kPieces; ++i) EXPECT_EQ(hit_at(i), row[static_cast<std::size_t>(i)]) << when << " piece " << i;
+  };
+  for (int i = 0; i < 5; ++i) world.run_frame(0.02f);
+  expect_row("laid");
+
+  for (int i = 0; i < kPieces; i += 2) {
+    world.destroy_immediate(*row[static_cast<std::size_t>(i)]);
+    row[static_cast<std::size_t>(i)] = nullptr;
+  }
+  for (int i = 0; i < 5; ++i) world.run_frame(0.02f);
+  expect_row("thinned");
+
+  for (int i = 0; i < kPieces; i += 2) row[static_cast<std::size_t>(i)] = &box("New" + std::to_string(i), {0, -0.5f, 2.0f * i}, {1, 1, 2});
+  SceneObject& ball = world.create_object("Ball");
+  ball.transform().set_position({0, 0.5f, 0});
+  ball.add_component<SphereCollider>();
+  ball.add_component<Rigidbody>().set_velocity({0, 0, 20});
+  for (int i = 0; i < 50; ++i) world.run_frame(0.02f);
+  expect_row("grown again");
+  EXPECT_GT(ball.transform().position().z, 15) << "rolled on along the row";
+  EXPECT_GT(ball.transform().position().y, 0.4f) << "and on top of it";
+}
+
 // A crowd moved by code between steps: a query sees each body where it now stands, however
 // far the body went from the query or towards it, and however many queries come between.
 TEST_F(QueriesTest, QueriesSeeBodiesMovedByCodeNearAndFar) {
