@@ -31,6 +31,8 @@ constexpr float kTouching = 0.01f;
 
 enum class ObjectKind { Collider = 1, Body = 2 };
 
+struct ColliderState;
+
 // The user pointer of every Bullet collision object we make: what the broadphase filter,
 // the contact reports and the queries need to know of it.
 struct ObjectInfo {
@@ -43,6 +45,10 @@ struct ObjectInfo {
   // Body: its one collider when the body's shape is that collider's own (no compound), as
   // the body was last put in the world; and how far the last step moved it.
   Collider* sole = nullptr;
+  // The state of the collider every point of the object belongs to (Collider: its own; Body:
+  // its sole one's, or null): the contact pass reads its serial and whether it is heard there,
+  // one load away instead of through the component.
+  ColliderState* sole_state = nullptr;
   btVector3 moved{0, 0, 0};
 };
 
@@ -68,10 +74,14 @@ struct ColliderState {
   bool member = false;
   bool placed = false;  // attached: in its body's shape, or standing on its own
   bool in_world = false;
+  // What the contact pass reads of every collider it meets, beside the above.
+  std::uint32_t serial = 0;
+  // Whether a component hears its contacts, as worked out in that step.
+  bool heard = false;
+  std::int64_t heard_at_step = -1;
   ObjectInfo info;
 
   PhysicsWorld* world = nullptr;
-  std::uint32_t serial = 0;
   std::uint32_t slot = 0;  // in the physics world's list of colliders
   // As built.
   Vec3 scale;
@@ -91,9 +101,6 @@ struct ColliderState {
   // The newest transform change taken in of the transforms from its object up to the body
   // (or the root).
   std::uint64_t seen = 0;
-  // Whether a component hears its contacts, as worked out in that step.
-  std::int64_t heard_at_step = -1;
-  bool heard = false;
 };
 
 struct BodyState {

@@ -327,6 +327,7 @@ struct PhysicsWorld::Impl {
     s.object->setCollisionShape(shape);
     s.info.kind = ObjectKind::Collider;
     s.info.collider = &c;
+    s.info.sole_state = &s;
     s.info.body = body;
     s.info.trigger = c.is_trigger;
     s.info.layer = (body && !c.is_trigger ? body->object() : c.object()).layer();
@@ -618,6 +619,7 @@ struct PhysicsWorld::Impl {
     b.info.kind = ObjectKind::Body;
     b.info.dynamic = !b.kinematic;
     b.info.sole = b.compound || b.members.empty() ? nullptr : b.members.front();
+    b.info.sole_state = b.info.sole ? b.info.sole->state_.get() : nullptr;
     b.info.body = &rb;
     b.info.layer = rb.object().layer();
     body.setUserPointer(&b.info);
@@ -938,14 +940,6 @@ struct PhysicsWorld::Impl {
     return b.members.empty() ? nullptr : b.members.front();
   }
 
-  // The collider every point of a collision object belongs to, whatever part the point is on;
-  // null when that depends on the part (a body of several shapes) or there is none.
-  static Collider* sole_collider_of(const btCollisionObject* o) {
-    const ObjectInfo* i = info_of(o);
-    if (!i) return nullptr;
-    return i->kind == ObjectKind::Collider ? i->collider : i->sole;
-  }
-
   // A touching pair of one step: its colliders by serial (lower first) and its first points.
   struct Touch {
     std::uint64_t key;
@@ -960,6 +954,7 @@ struct PhysicsWorld::Impl {
     std::uint64_t key;
     Collider* a;
     Collider* b;
+    bool trigger;
   };
   // A touching point as the manifolds give it, before the points are grouped by pair.
   struct RawPoint {
@@ -976,8 +971,7 @@ struct PhysicsWorld::Impl {
 
   // How far a body moved in the last step (after_step works it out); colliders of their own
   // stay where the step found them.
-  static btVector3 moved_in_step(const btCollisionObject* o) {
-    const ObjectInfo* i = info_of(o);
+  static btVector3 moved_in_step(const ObjectInfo* i) {
     if (!i || i->kind != ObjectKind::Body) return btVector3(0, 0, 0);
     return i->moved;
   }
@@ -992,8 +986,8 @@ struct PhysicsWorld::Impl {
     return false;
   }
   // The same, worked out once per step for the step's contacts.
-  bool heard_this_step(Collider& c) {
-    ColliderState& s = *c.state_;
+  bool heard_this_step(Collider& c) { return heard_this_step(c, *c.state_); }
+  bool heard_this_step(Collider& c, ColliderState& s) {
     if (s.heard_at_step != steps) {
       s.heard_at_step = steps;
       s.heard = heard(c);
@@ -1014,33 +1008,40 @@ struct PhysicsWorld::Impl {
       // Bullet found the points before it moved the bodies: the gap after the step is that
       // one changed by how far the two sides moved toward each other. (Their turning is left
       // out: a rolling wheel stays on its rail.)
-      const btVector3 closing = moved_in_step(man->getBody0()) - moved_in_step(man->getBody1());
+      const ObjectInfo* const info0 = info_of(man->getBody0());
+      const ObjectInfo* const info1 = info_of(man->getBody1());
+      const btVector3 closing = moved_in_step(info0) - moved_in_step(info1);
       // Most manifolds join two shapes that are each one collider (a wheel and a track piece):
       // their pair is the same for every point, and a pair nobody hears needs only one point
       // that touches.
-      Collider* const fixed0 = sole_collider_of(man->getBody0());
-      Collider* const fixed1 = sole_collider_of(man->getBody1());
+      ColliderState* const fixed0 = info0 ? info0->sole_state : nullptr;
+      ColliderState* const fixed1 = info1 ? info1->sole_state : nullptr;
       if (fixed0 && fixed1) {
-        if (fixed0 == fixed1 || !fixed0->state_ || !fixed1->state_) continue;
-        const bool flip = fixed0->state_->serial > fixed1->state_->serial;
-        Collider* a = flip ? fixed1 : fixed0;
-        Collider* b = flip ? fixed0 : fixed1;
+        if (fixed0 == fixed1) continue;
+        const bool flip = fixed0->serial > fixed1->serial;
+        ColliderState& sa = flip ? *fixed1 : *fixed0;
+        ColliderState& sb = flip ? *fixed0 : *fixed1;
+        Collider* const c0 = info0->kind == ObjectKind::Collider ? info0->collider : info0->sole;
+        Collider* const c1 = info1->kind == ObjectKind::Collider ? info1->collider : info1->sole;
+        Collider* a = flip ? c1 : c0;
+        Collider* b = flip ? c0 : c1;
+        const std::uint64_t key = (std::uint64_t{sa.serial} << 32) | sb.serial;
         bool quiet = false, decided = false;
         for (int k = 0; k < man->getNumContacts(); ++k) {
           const btManifoldPoint& p = man->getContactPoint(k);
           btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
           if (distance > kTouching) continue;
           if (!decided) {
-            quiet = !heard_this_step(*a) && !heard_this_step(*b);
+            quiet = !heard_this_step(*a, sa) && !heard_this_step(*b, sb);
             decided = true;
           }
           if (quiet) {
-            std::uint64_t key = key_of(*a, *b);
-            if (quiet_pairs.empty() || quiet_pairs.back().key != key) quiet_pairs.push_back({key, a, b});
+            if (quiet_pairs.empty() || quiet_pairs.back().key != key)
+              quiet_pairs.push_back({key, a, b, sa.trigger || sb.trigger});
             break;
           }
           Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
-          raw_points.push_back({key_of(*a, *b), static_cast<int>(raw_points.size()), a, b,
+          raw_points.push_back({key, static_cast<int>(raw_points.size()), a, b,
                                 {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f),
                                  flip ? -normal : normal, distance}});
         }
@@ -1058,7 +1059,8 @@ struct PhysicsWorld::Impl {
         Collider* b = flip ? c0 : c1;
         if (!heard_this_step(*a) && !heard_this_step(*b)) {
           std::uint64_t key = key_of(*a, *b);
-          if (quiet_pairs.empty() || quiet_pairs.back().key != key) quiet_pairs.push_back({key, a, b});
+          if (quiet_pairs.empty() || quiet_pairs.back().key != key)
+            quiet_pairs.push_back({key, a, b, a->state_->trigger || b->state_->trigger});
           continue;
         }
         Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
@@ -1079,7 +1081,7 @@ struct PhysicsWorld::Impl {
       for (; q < quiet_pairs.size() && quiet_pairs[q].key < key; ++q) {
         const QuietPair& p = quiet_pairs[q];
         if (!out.empty() && out.back().key == p.key) continue;
-        out.push_back({p.key, p.a, p.b, p.a->state_->trigger || p.b->state_->trigger, 0, {}});
+        out.push_back({p.key, p.a, p.b, p.trigger, 0, {}});
       }
     };
     for (const RawPoint& r : raw_points) {
