@@ -38,6 +38,10 @@ struct ColliderState;
 struct ObjectInfo {
   ObjectKind kind = ObjectKind::Collider;
   int layer = 0;
+  // The state of the collider every point of the object belongs to (Collider: its own; Body:
+  // its sole one's, or null): the contact pass reads its serial and whether it is heard there,
+  // one load away instead of through the component.
+  ColliderState* sole_state = nullptr;
   Rigidbody* body = nullptr;     // Body: the body; Collider: the body a trigger rides on
   Collider* collider = nullptr;  // Collider: the collider
   bool trigger = false;
@@ -45,10 +49,6 @@ struct ObjectInfo {
   // Body: its one collider when the body's shape is that collider's own (no compound), as
   // the body was last put in the world; and how far the last step moved it.
   Collider* sole = nullptr;
-  // The state of the collider every point of the object belongs to (Collider: its own; Body:
-  // its sole one's, or null): the contact pass reads its serial and whether it is heard there,
-  // one load away instead of through the component.
-  ColliderState* sole_state = nullptr;
   btVector3 moved{0, 0, 0};
 };
 
@@ -74,11 +74,13 @@ struct ColliderState {
   bool member = false;
   bool placed = false;  // attached: in its body's shape, or standing on its own
   bool in_world = false;
-  // What the contact pass reads of every collider it meets, beside the above.
+  // What the contact pass reads of every collider it meets, beside the above and the front of
+  // `info`: all in the state's first cache line.
   std::uint32_t serial = 0;
-  // Whether a component hears its contacts, as worked out in that step.
+  // Whether a component hears its contacts, as worked out in that contact pass (a count of
+  // passes: 2^32 of them is over two years of steps at fifty a second).
   bool heard = false;
-  std::int64_t heard_at_step = -1;
+  std::uint32_t heard_in_pass = 0;
   ObjectInfo info;
 
   PhysicsWorld* world = nullptr;

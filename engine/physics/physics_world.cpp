@@ -988,8 +988,8 @@ struct PhysicsWorld::Impl {
   // The same, worked out once per step for the step's contacts.
   bool heard_this_step(Collider& c) { return heard_this_step(c, *c.state_); }
   bool heard_this_step(Collider& c, ColliderState& s) {
-    if (s.heard_at_step != steps) {
-      s.heard_at_step = steps;
+    if (s.heard_in_pass != contact_passes) {
+      s.heard_in_pass = contact_passes;
       s.heard = heard(c);
     }
     return s.heard;
@@ -998,7 +998,9 @@ struct PhysicsWorld::Impl {
   // This step's touching pairs, in key order, into `out`. Pairs nobody hears are kept by key
   // alone, so that their enters and exits still fall in the right steps, but their points are
   // not gathered. (One that a hook makes heard in the very step it starts enters without points.)
+  std::uint32_t contact_passes = 0;  // touching's calls, from 1
   void touching(std::vector<Touch>& out) {
+    ++contact_passes;
     raw_points.clear();
     quiet_pairs.clear();
     int n = dispatcher.getNumManifolds();
