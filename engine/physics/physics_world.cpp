@@ -826,6 +826,18 @@ struct PhysicsWorld::Impl {
     joints.tidy();
   }
 
+  struct Probe {
+    Collider* collider;
+    ColliderState* state;
+    const Transform* transform;
+  };
+  std::vector<Probe> probes;
+  static constexpr std::size_t kProbeAhead = 8;
+  void take_probes() {
+    probes.clear();
+    for (Collider* c : colliders.items()) probes.push_back({c, c->state_.get(), &c->object().transform()});
+  }
+
   void sync(const Region* region = nullptr) {
     ++syncs;
     waiting.clear();
@@ -834,8 +846,16 @@ struct PhysicsWorld::Impl {
     const bool structure_changed = structure_dirty;
     order_dirty = order_dirty || structure_dirty;
     relayered.clear();
-    for (Collider* c : colliders.items()) {
-      const ColliderState& s = *c->state_;
+    if (structure_changed) take_probes();
+    for (std::size_t i = 0, n = probes.size(); i < n; ++i) {
+      if (i + kProbeAhead < n) {
+        const Probe& ahead = probes[i + kProbeAhead];
+        __builtin_prefetch(ahead.collider);
+        __builtin_prefetch(ahead.state);
+        __builtin_prefetch(ahead.transform);
+      }
+      Collider* c = probes[i].collider;
+      const ColliderState& s = *probes[i].state;
       if ((!unchanged(*c, s) || (!s.member && s.body)) && !waits(s)) check_collider(*c);
       // A standalone collider on another layer gets its broadphase entry anew once the bodies
       // are up to date (check_layers), in one pass with this one.
@@ -940,14 +960,15 @@ struct PhysicsWorld::Impl {
     return b.members.empty() ? nullptr : b.members.front();
   }
 
-  // A touching pair of one step: its colliders by serial (lower first) and its first points.
+  // A touching pair of one step: its colliders by serial (lower first) and its first points,
+  // `count` of them from raw_points[first] on (normals toward a) while the step lasts.
   struct Touch {
     std::uint64_t key;
     Collider* a;
     Collider* b;
     bool trigger;
     int count;
-    std::array<ContactPoint, kContactsPerCollision> points;  // normals toward a
+    std::uint32_t first;
   };
   // A touching pair nobody hears, as the manifolds give it.
   struct QuietPair {
@@ -1083,16 +1104,17 @@ struct PhysicsWorld::Impl {
       for (; q < quiet_pairs.size() && quiet_pairs[q].key < key; ++q) {
         const QuietPair& p = quiet_pairs[q];
         if (!out.empty() && out.back().key == p.key) continue;
-        out.push_back({p.key, p.a, p.b, p.trigger, 0, {}});
+        out.push_back({p.key, p.a, p.b, p.trigger, 0, 0});
       }
     };
-    for (const RawPoint& r : raw_points) {
+    for (std::size_t i = 0; i < raw_points.size(); ++i) {
+      const RawPoint& r = raw_points[i];
       if (out.empty() || out.back().key != r.key) {
         take_quiet_below(r.key);
-        out.push_back({r.key, r.a, r.b, r.a->state_->trigger || r.b->state_->trigger, 0, {}});
+        out.push_back({r.key, r.a, r.b, r.a->state_->trigger || r.b->state_->trigger, 0, static_cast<std::uint32_t>(i)});
       }
       Touch& t = out.back();
-      if (t.count < kContactsPerCollision) t.points[static_cast<std::size_t>(t.count++)] = r.point;
+      if (t.count < kContactsPerCollision) ++t.count;  // a pair's points lie together, in order
     }
     take_quiet_below(~std::uint64_t{0});  // above every key: serials are below 2^32 - 1
   }
@@ -1125,7 +1147,7 @@ struct PhysicsWorld::Impl {
   Event event_of(Hook hook, const Touch& t, bool with_points) const {
     Event e{hook, t.a, t.b, t.a->state_->serial, t.b->state_->serial, with_points ? t.count : 0, {},
             velocity_of(t.a), velocity_of(t.b)};
-    if (with_points) e.points = t.points;
+    for (int i = 0; i < e.count; ++i) e.points[static_cast<std::size_t>(i)] = raw_points[t.first + static_cast<std::size_t>(i)].point;
     return e;
   }
 
