@@ -837,6 +837,25 @@ struct PhysicsWorld::Impl {
     probes.clear();
     for (Collider* c : colliders.items()) probes.push_back({c, c->state_.get(), &c->object().transform()});
   }
+  // The same for the bodies, in their order, for the passes round the step.
+  struct BodyProbe {
+    Rigidbody* rb;
+    BodyState* state;
+    btRigidBody* body;
+    Transform* transform;
+    void fetch() const {
+      __builtin_prefetch(rb);
+      __builtin_prefetch(state);
+      __builtin_prefetch(body);
+      __builtin_prefetch(transform);
+    }
+  };
+  std::vector<BodyProbe> body_probes;
+  void take_body_probes() {
+    body_probes.clear();
+    for (Rigidbody* rb : bodies.items())
+      body_probes.push_back({rb, rb->state_.get(), rb->state_->body.get(), &rb->object().transform()});
+  }
 
   void sync(const Region* region = nullptr) {
     ++syncs;
@@ -870,6 +889,9 @@ struct PhysicsWorld::Impl {
       });
       bodies.renumber();
       order_dirty = false;
+      take_body_probes();
+    } else if (structure_changed) {
+      take_body_probes();
     }
     check_layers();
     for (Joint* j : joints.items()) check_joint(*j, structure_changed);
@@ -897,8 +919,10 @@ struct PhysicsWorld::Impl {
   // ---- Stepping -----------------------------------------------------------------------------------
 
   void apply_forces(float dt) {
-    for (Rigidbody* rb : bodies.items()) {
-      BodyState& b = *rb->state_;
+    for (std::size_t i = 0, n = body_probes.size(); i < n; ++i) {
+      if (i + kProbeAhead < n) body_probes[i + kProbeAhead].fetch();
+      Rigidbody* rb = body_probes[i].rb;
+      BodyState& b = *body_probes[i].state;
       b.pre_step_origin = b.body->getWorldTransform().getOrigin();
       if (!b.in_world || b.kinematic) {
         rb->linear_per_mass_ = rb->linear_direct_ = rb->angular_per_inertia_ = rb->angular_direct_ = Vec3{};
@@ -921,22 +945,22 @@ struct PhysicsWorld::Impl {
   }
 
   void after_step() {
-    for (Rigidbody* rb : bodies.items()) {
-      BodyState& b = *rb->state_;
-      b.info.moved = b.body->getWorldTransform().getOrigin() - b.pre_step_origin;
+    for (std::size_t i = 0, n = body_probes.size(); i < n; ++i) {
+      if (i + kProbeAhead < n) body_probes[i + kProbeAhead].fetch();
+      const BodyProbe& probe = body_probes[i];
+      BodyState& b = *probe.state;
+      btRigidBody& body = *probe.body;
+      b.info.moved = body.getWorldTransform().getOrigin() - b.pre_step_origin;
       if (!b.in_world || b.kinematic) continue;
-      btRigidBody& body = *b.body;
       btVector3 w = body.getAngularVelocity();
-      float limit = std::max(0.0f, rb->max_angular_velocity);
+      float limit = std::max(0.0f, probe.rb->max_angular_velocity);
       if (w.length2() > limit * limit) body.setAngularVelocity(w * (limit / w.length()));
       const btTransform& t = body.getWorldTransform();
-      rb->object().transform().set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
-    }
-    // Our own writes are not moves by code, and do not change the scale of any collider below.
-    for (Rigidbody* rb : bodies.items()) {
-      BodyState& b = *rb->state_;
-      if (!b.in_world || b.kinematic) continue;
-      b.seen = stamp_of(rb->object(), nullptr).to_root;
+      probe.transform->set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
+      // Our own write is not a move by code, and does not change the scale of any collider
+      // below. Bodies are written parents first, so no later write reaches this one's chain
+      // or its colliders' (each collider belongs to the nearest body above it).
+      b.seen = probe.transform->chain_changed_at();
       for (Collider* c : b.members) c->state_->scale_seen = c->object().transform().chain_changed_at();
       for (Collider* c : b.riders) c->state_->scale_seen = c->object().transform().chain_changed_at();
     }
