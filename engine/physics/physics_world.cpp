@@ -1331,9 +1331,12 @@ struct PhysicsWorld::Impl {
     static_tree_churn += std::abs(leaves - static_tree_leaves);
     static_tree_leaves = leaves;
     if (static_tree_churn == 0 || 2 * static_tree_churn < leaves) return;
-    tree.optimizeTopDown();
+    tree.optimizeTopDown(kBottomUpBelow);
     static_tree_churn = 0;
   }
+  // Bullet builds groups this small bottom up, by trying every pair: its default of 128 made a
+  // level's rebuild cost 1.5 ms, eight costs 0.04 and gives as shallow a tree.
+  static constexpr int kBottomUpBelow = 8;
   int static_tree_leaves = 0;  // as the last step left the tree
   int static_tree_churn = 0;   // leaves in and out since its last rebuild
 
