@@ -94,11 +94,19 @@ Vec3 Transform::to_local(Vec3 world) const {
                                      : parent_t->rotation().inverse() * (world - parent_t->position());
 }
 
-void Transform::set_position(Vec3 p) { set_local_position(to_local(p)); }
+// A world value just set is the one kept until something above changes: read back, it is the
+// value given, and reading it costs no walk up the chain (bodies' poses, written every step,
+// are read by the code that drives them). Under a scale on the way a position may not be
+// reachable (a scale of zero), so there it is worked out from the chain as before.
+void Transform::set_position(Vec3 p) {
+  set_local_position(to_local(p));
+  keep_world_position(p);
+}
 
 void Transform::set_rotation(Quat q) {
   const Transform* parent_t = parent();
   set_local_rotation(parent_t ? parent_t->rotation().inverse() * q : q);
+  keep_world_rotation(q.normalized());
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
@@ -107,6 +115,20 @@ void Transform::set_position_and_rotation(Vec3 p, Quat q) {
   local_position_ = to_local(p);
   local_rotation_ = (parent_t ? parent_t->rotation().inverse() * q : q).normalized();
   changed();
+  keep_world_position(p);
+  keep_world_rotation(q.normalized());
+}
+
+void Transform::keep_world_position(Vec3 p) const {
+  const Transform* parent_t = parent();
+  if (parent_t && parent_t->scaled_in_chain()) return;
+  world_.position = p;
+  world_.position_at = chain_changed_at_;
+}
+
+void Transform::keep_world_rotation(Quat q) const {
+  world_.rotation = q;
+  world_.rotation_at = chain_changed_at_;
 }
 
 void Transform::translate(Vec3 delta, Space relative_to) {

@@ -69,6 +69,8 @@ class Transform {
   bool scaled_in_chain() const;
   // A world point in the parent's frame: what the local position is for it to stand there.
   Vec3 to_local(Vec3 world) const;
+  void keep_world_position(Vec3 p) const;
+  void keep_world_rotation(Quat q) const;
 
   SceneObject& owner_;
   // First, beside the owner's layer: the physics step reads these of every collider's object

@@ -106,5 +106,30 @@ TEST(Transform, AWorldPoseSetUnderAChainReadsBack) {
   }
 }
 
+// A world pose just set reads back as given until something above moves, and then follows the
+// parent; under a parent scaled to nothing the child stands where the parent does, whatever
+// position was asked for.
+TEST(Transform, AWorldPoseSetReadsBackAsGivenUntilTheParentMoves) {
+  World world;
+  auto& top = world.create_object("Top");
+  auto& leaf = world.create_object("Leaf", &top);
+  top.transform().set_position({10, -2, 4});
+  top.transform().set_euler_angles({0, 30, 0});
+  const Vec3 at{3.1f, 4.7f, -5.3f};
+  const Quat turn = Quat::euler({5, 60, -15});
+  leaf.transform().set_position_and_rotation(at, turn);
+  EXPECT_EQ(leaf.transform().position(), at);
+  EXPECT_EQ(leaf.transform().rotation(), turn.normalized());
+  leaf.transform().set_position(at + Vec3{1, 0, 0});
+  EXPECT_EQ(leaf.transform().position(), (at + Vec3{1, 0, 0}));
+
+  top.transform().set_position({11, -2, 4});
+  EXPECT_TRUE(bt::testing::near(leaf.transform().position(), at + Vec3{2, 0, 0}, 1e-4f));
+
+  top.transform().set_local_scale({0, 0, 0});
+  leaf.transform().set_position(at);
+  EXPECT_TRUE(bt::testing::near(leaf.transform().position(), top.transform().position(), 1e-4f));
+}
+
 }  // namespace
 }  // namespace bt
