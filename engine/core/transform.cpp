@@ -103,30 +103,33 @@ void Transform::set_position(Vec3 p) {
   keep_world_position(p);
 }
 
-void Transform::set_rotation(Quat q) {
+Quat Transform::to_local(Quat world) const {
   const Transform* parent_t = parent();
-  set_local_rotation(parent_t ? parent_t->rotation().inverse() * q : q);
+  return parent_t ? parent_t->rotation().inverse() * world : world;
+}
+
+void Transform::set_rotation(Quat q) {
+  set_local_rotation(to_local(q));
   keep_world_rotation(q.normalized());
 }
 
 void Transform::set_position_and_rotation(Vec3 p, Quat q) {
   // One change for both, as set_position then set_rotation would leave them.
-  const Transform* parent_t = parent();
   local_position_ = to_local(p);
-  local_rotation_ = (parent_t ? parent_t->rotation().inverse() * q : q).normalized();
+  local_rotation_ = to_local(q).normalized();
   changed();
   keep_world_position(p);
   keep_world_rotation(q.normalized());
 }
 
-void Transform::keep_world_position(Vec3 p) const {
+void Transform::keep_world_position(Vec3 p) {
   const Transform* parent_t = parent();
   if (parent_t && parent_t->scaled_in_chain()) return;
   world_.position = p;
   world_.position_at = chain_changed_at_;
 }
 
-void Transform::keep_world_rotation(Quat q) const {
+void Transform::keep_world_rotation(Quat q) {
   world_.rotation = q;
   world_.rotation_at = chain_changed_at_;
 }

@@ -67,10 +67,12 @@ class Transform {
   void mark_chain(std::uint64_t stamp);
   // Whether a transform from this one up to the root has a scale other than one.
   bool scaled_in_chain() const;
-  // A world point in the parent's frame: what the local position is for it to stand there.
+  // A world point (a world rotation) in the parent's frame: what the local position (rotation)
+  // is for it to stand there (to turn so).
   Vec3 to_local(Vec3 world) const;
-  void keep_world_position(Vec3 p) const;
-  void keep_world_rotation(Quat q) const;
+  Quat to_local(Quat world) const;
+  void keep_world_position(Vec3 p);
+  void keep_world_rotation(Quat q);
 
   SceneObject& owner_;
   // First, beside the owner's layer: the physics step reads these of every collider's object

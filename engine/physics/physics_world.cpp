@@ -826,35 +826,25 @@ struct PhysicsWorld::Impl {
     joints.tidy();
   }
 
+  // The sync's look at every collider goes down this list: each collider beside its state and
+  // its object's transform, so that the three are fetched at once, some entries ahead, instead
+  // of one through the other (most colliders stand as they were, and the look is all they
+  // cost). Taken anew whenever the roster changes, which marks the structure changed.
   struct Probe {
     Collider* collider;
     ColliderState* state;
     const Transform* transform;
+    void fetch() const {
+      __builtin_prefetch(collider);
+      __builtin_prefetch(state);
+      __builtin_prefetch(transform);
+    }
   };
   std::vector<Probe> probes;
   static constexpr std::size_t kProbeAhead = 8;
   void take_probes() {
     probes.clear();
     for (Collider* c : colliders.items()) probes.push_back({c, c->state_.get(), &c->object().transform()});
-  }
-  // The same for the bodies, in their order, for the passes round the step.
-  struct BodyProbe {
-    Rigidbody* rb;
-    BodyState* state;
-    btRigidBody* body;
-    Transform* transform;
-    void fetch() const {
-      __builtin_prefetch(rb);
-      __builtin_prefetch(state);
-      __builtin_prefetch(body);
-      __builtin_prefetch(transform);
-    }
-  };
-  std::vector<BodyProbe> body_probes;
-  void take_body_probes() {
-    body_probes.clear();
-    for (Rigidbody* rb : bodies.items())
-      body_probes.push_back({rb, rb->state_.get(), rb->state_->body.get(), &rb->object().transform()});
   }
 
   void sync(const Region* region = nullptr) {
@@ -867,12 +857,7 @@ struct PhysicsWorld::Impl {
     relayered.clear();
     if (structure_changed) take_probes();
     for (std::size_t i = 0, n = probes.size(); i < n; ++i) {
-      if (i + kProbeAhead < n) {
-        const Probe& ahead = probes[i + kProbeAhead];
-        __builtin_prefetch(ahead.collider);
-        __builtin_prefetch(ahead.state);
-        __builtin_prefetch(ahead.transform);
-      }
+      if (i + kProbeAhead < n) probes[i + kProbeAhead].fetch();
       Collider* c = probes[i].collider;
       const ColliderState& s = *probes[i].state;
       if ((!unchanged(*c, s) || (!s.member && s.body)) && !waits(s)) check_collider(*c);
@@ -889,9 +874,6 @@ struct PhysicsWorld::Impl {
       });
       bodies.renumber();
       order_dirty = false;
-      take_body_probes();
-    } else if (structure_changed) {
-      take_body_probes();
     }
     check_layers();
     for (Joint* j : joints.items()) check_joint(*j, structure_changed);
@@ -919,10 +901,8 @@ struct PhysicsWorld::Impl {
   // ---- Stepping -----------------------------------------------------------------------------------
 
   void apply_forces(float dt) {
-    for (std::size_t i = 0, n = body_probes.size(); i < n; ++i) {
-      if (i + kProbeAhead < n) body_probes[i + kProbeAhead].fetch();
-      Rigidbody* rb = body_probes[i].rb;
-      BodyState& b = *body_probes[i].state;
+    for (Rigidbody* rb : bodies.items()) {
+      BodyState& b = *rb->state_;
       b.pre_step_origin = b.body->getWorldTransform().getOrigin();
       if (!b.in_world || b.kinematic) {
         rb->linear_per_mass_ = rb->linear_direct_ = rb->angular_per_inertia_ = rb->angular_direct_ = Vec3{};
@@ -945,22 +925,21 @@ struct PhysicsWorld::Impl {
   }
 
   void after_step() {
-    for (std::size_t i = 0, n = body_probes.size(); i < n; ++i) {
-      if (i + kProbeAhead < n) body_probes[i + kProbeAhead].fetch();
-      const BodyProbe& probe = body_probes[i];
-      BodyState& b = *probe.state;
-      btRigidBody& body = *probe.body;
+    for (Rigidbody* rb : bodies.items()) {
+      BodyState& b = *rb->state_;
+      btRigidBody& body = *b.body;
       b.info.moved = body.getWorldTransform().getOrigin() - b.pre_step_origin;
       if (!b.in_world || b.kinematic) continue;
       btVector3 w = body.getAngularVelocity();
-      float limit = std::max(0.0f, probe.rb->max_angular_velocity);
+      float limit = std::max(0.0f, rb->max_angular_velocity);
       if (w.length2() > limit * limit) body.setAngularVelocity(w * (limit / w.length()));
       const btTransform& t = body.getWorldTransform();
-      probe.transform->set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
+      Transform& transform = rb->object().transform();
+      transform.set_position_and_rotation(to_vec(t.getOrigin()), to_quat(t.getRotation()));
       // Our own write is not a move by code, and does not change the scale of any collider
       // below. Bodies are written parents first, so no later write reaches this one's chain
       // or its colliders' (each collider belongs to the nearest body above it).
-      b.seen = probe.transform->chain_changed_at();
+      b.seen = transform.chain_changed_at();
       for (Collider* c : b.members) c->state_->scale_seen = c->object().transform().chain_changed_at();
       for (Collider* c : b.riders) c->state_->scale_seen = c->object().transform().chain_changed_at();
     }
@@ -982,6 +961,11 @@ struct PhysicsWorld::Impl {
     if (b.compound && part >= 0 && part < b.compound->getNumChildShapes())
       return static_cast<Collider*>(b.compound->getChildShape(part)->getUserPointer());
     return b.members.empty() ? nullptr : b.members.front();
+  }
+
+  // The collider every point of an object with a sole collider's state belongs to.
+  static Collider* sole_collider_of(const ObjectInfo& i) {
+    return i.kind == ObjectKind::Collider ? i.collider : i.sole;
   }
 
   // A touching pair of one step: its colliders by serial (lower first) and its first points,
@@ -1010,9 +994,10 @@ struct PhysicsWorld::Impl {
     ContactPoint point;
   };
 
-  static std::uint64_t key_of(const Collider& a, const Collider& b) {
-    return (std::uint64_t{a.state_->serial} << 32) | b.state_->serial;
+  static std::uint64_t key_of(const ColliderState& a, const ColliderState& b) {
+    return (std::uint64_t{a.serial} << 32) | b.serial;
   }
+  static std::uint64_t key_of(const Collider& a, const Collider& b) { return key_of(*a.state_, *b.state_); }
 
   // How far a body moved in the last step (after_step works it out); colliders of their own
   // stay where the step found them.
@@ -1068,11 +1053,9 @@ struct PhysicsWorld::Impl {
         const bool flip = fixed0->serial > fixed1->serial;
         ColliderState& sa = flip ? *fixed1 : *fixed0;
         ColliderState& sb = flip ? *fixed0 : *fixed1;
-        Collider* const c0 = info0->kind == ObjectKind::Collider ? info0->collider : info0->sole;
-        Collider* const c1 = info1->kind == ObjectKind::Collider ? info1->collider : info1->sole;
-        Collider* a = flip ? c1 : c0;
-        Collider* b = flip ? c0 : c1;
-        const std::uint64_t key = (std::uint64_t{sa.serial} << 32) | sb.serial;
+        Collider* a = sole_collider_of(flip ? *info1 : *info0);
+        Collider* b = sole_collider_of(flip ? *info0 : *info1);
+        const std::uint64_t key = key_of(sa, sb);
         bool quiet = false, decided = false;
         for (int k = 0; k < man->getNumContacts(); ++k) {
           const btManifoldPoint& p = man->getContactPoint(k);
