@@ -40,7 +40,7 @@ World::~World() {
   components_.clear();
   for (auto& list : hook_lists_) list.clear();
   objects_.clear();
-  systems_by_slot_.clear();
+  systems_by_type_.clear();
   systems_.clear();
   state_.clear();
 }

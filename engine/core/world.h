@@ -35,6 +35,7 @@
 #include "engine/core/tags_and_layers.h"
 #include "engine/core/time.h"
 #include "engine/core/trace.h"
+#include "engine/core/type_slot.h"
 #include "engine/core/world_state.h"
 
 namespace bt {
@@ -214,7 +215,7 @@ class World {
   double fixed_accumulator_ = 0;
 
   std::vector<std::unique_ptr<EngineSystem>> systems_;
-  std::vector<EngineSystem*> systems_by_slot_;  // by type_slot<S>(), null where none was added
+  TypeSlotTable<EngineSystem> systems_by_type_;
 
   Spawner spawner_;
   Cloner cloner_;
@@ -249,17 +250,14 @@ std::vector<T*> World::find_components(bool include_inactive) const {
 template <class S>
 S& World::add_system(std::unique_ptr<S> system) {
   S& ref = *system;
-  const std::size_t slot = type_slot<S>();
-  if (slot >= systems_by_slot_.size()) systems_by_slot_.resize(slot + 1, nullptr);
-  systems_by_slot_[slot] = system.get();
+  systems_by_type_.put<S>(system.get());
   systems_.push_back(std::move(system));
   return ref;
 }
 
 template <class S>
 S* World::system() const {
-  const std::size_t slot = type_slot<S>();
-  return slot < systems_by_slot_.size() ? static_cast<S*>(systems_by_slot_[slot]) : nullptr;
+  return static_cast<S*>(systems_by_type_.find<S>());
 }
 
 }  // namespace bt

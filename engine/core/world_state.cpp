@@ -20,7 +20,7 @@ Component* WorldState::kept_by_type(std::type_index type) const {
 
 void WorldState::clear() {
   kept_.clear();
-  by_slot_.clear();
+  by_type_.clear();
   while (!values_.empty()) values_.pop_back();
 }
 

@@ -69,26 +69,23 @@ class WorldState {
 
   // Owned values in creation order, so that they are destroyed newest first.
   std::vector<std::shared_ptr<void>> values_;
-  std::vector<void*> by_slot_;  // by type_slot<T>(), null where none was made
+  TypeSlotTable<void> by_type_;
   std::unordered_map<std::type_index, Ref<Component>> kept_;
 };
 
 template <class T>
 T& WorldState::get() {
-  const std::size_t slot = type_slot<T>();
-  if (slot < by_slot_.size() && by_slot_[slot]) return *static_cast<T*>(by_slot_[slot]);
+  if (void* kept = by_type_.find<T>()) return *static_cast<T*>(kept);
   auto value = std::make_shared<T>();
   T& ref = *value;
   values_.push_back(std::move(value));
-  if (slot >= by_slot_.size()) by_slot_.resize(slot + 1, nullptr);
-  by_slot_[slot] = &ref;
+  by_type_.put<T>(&ref);
   return ref;
 }
 
 template <class T>
 T* WorldState::find() const {
-  const std::size_t slot = type_slot<T>();
-  return slot < by_slot_.size() ? static_cast<T*>(by_slot_[slot]) : nullptr;
+  return static_cast<T*>(by_type_.find<T>());
 }
 
 template <class T>

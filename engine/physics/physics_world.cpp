@@ -1000,11 +1000,8 @@ struct PhysicsWorld::Impl {
   static std::uint64_t key_of(const Collider& a, const Collider& b) { return key_of(*a.state_, *b.state_); }
 
   // How far a body moved in the last step (after_step works it out); colliders of their own
-  // stay where the step found them.
-  static btVector3 moved_in_step(const ObjectInfo* i) {
-    if (!i || i->kind != ObjectKind::Body) return btVector3(0, 0, 0);
-    return i->moved;
-  }
+  // stay where the step found them (theirs is never set).
+  static btVector3 moved_in_step(const ObjectInfo* i) { return i ? i->moved : btVector3(0, 0, 0); }
 
   // Whether a component on the objects that hear of a collider's contacts has one of the
   // given contact hooks (ContactHook bits).
@@ -1023,6 +1020,18 @@ struct PhysicsWorld::Impl {
       s.heard = heard(c);
     }
     return s.heard;
+  }
+
+  // A manifold's points come one after another: its quiet pair is kept once.
+  void add_quiet_pair(const QuietPair& pair) {
+    if (quiet_pairs.empty() || quiet_pairs.back().key != pair.key) quiet_pairs.push_back(pair);
+  }
+  // A touching point of the pair (a, b), its normal turned toward a.
+  void add_raw_point(std::uint64_t key, Collider* a, Collider* b, const btManifoldPoint& p, bool flip, btScalar distance) {
+    const Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
+    raw_points.push_back({key, static_cast<int>(raw_points.size()), a, b,
+                          {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
+                           distance}});
   }
 
   // This step's touching pairs, in key order, into `out`. Pairs nobody hears are kept by key
@@ -1059,27 +1068,23 @@ struct PhysicsWorld::Impl {
         bool quiet = false, decided = false;
         for (int k = 0; k < man->getNumContacts(); ++k) {
           const btManifoldPoint& p = man->getContactPoint(k);
-          btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
+          const btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
           if (distance > kTouching) continue;
           if (!decided) {
             quiet = !heard_this_step(*a, sa) && !heard_this_step(*b, sb);
             decided = true;
           }
           if (quiet) {
-            if (quiet_pairs.empty() || quiet_pairs.back().key != key)
-              quiet_pairs.push_back({key, a, b, sa.trigger || sb.trigger});
+            add_quiet_pair({key, a, b, sa.trigger || sb.trigger});
             break;
           }
-          Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
-          raw_points.push_back({key, static_cast<int>(raw_points.size()), a, b,
-                                {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f),
-                                 flip ? -normal : normal, distance}});
+          add_raw_point(key, a, b, p, flip, distance);
         }
         continue;
       }
       for (int k = 0; k < man->getNumContacts(); ++k) {
         const btManifoldPoint& p = man->getContactPoint(k);
-        btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
+        const btScalar distance = p.getDistance() + closing.dot(p.m_normalWorldOnB);
         if (distance > kTouching) continue;
         Collider* c0 = collider_of(man->getBody0(), p.m_index0);
         Collider* c1 = collider_of(man->getBody1(), p.m_index1);
@@ -1088,15 +1093,10 @@ struct PhysicsWorld::Impl {
         Collider* a = flip ? c1 : c0;
         Collider* b = flip ? c0 : c1;
         if (!heard_this_step(*a) && !heard_this_step(*b)) {
-          std::uint64_t key = key_of(*a, *b);
-          if (quiet_pairs.empty() || quiet_pairs.back().key != key)
-            quiet_pairs.push_back({key, a, b, a->state_->trigger || b->state_->trigger});
+          add_quiet_pair({key_of(*a, *b), a, b, a->state_->trigger || b->state_->trigger});
           continue;
         }
-        Vec3 normal = to_vec(p.m_normalWorldOnB);  // toward body 0
-        raw_points.push_back({key_of(*a, *b), static_cast<int>(raw_points.size()), a, b,
-                              {to_vec((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f), flip ? -normal : normal,
-                               distance}});
+        add_raw_point(key_of(*a, *b), a, b, p, flip, distance);
       }
     }
     std::sort(raw_points.begin(), raw_points.end(), [](const RawPoint& x, const RawPoint& y) {

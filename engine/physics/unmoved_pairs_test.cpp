@@ -28,7 +28,6 @@ struct Side {
 
 class UnmovedPairsTest : public ::testing::Test {
  protected:
-
   // The gap the pair's point gives, or NaN when it has none.
   static float reported_gap(UnmovedPairDispatcher& dispatcher, Side& a, Side& b) {
     btCollisionObjectWrapper wa(nullptr, a.shape.get(), &a.object, a.object.getWorldTransform(), -1, -1);
